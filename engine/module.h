@@ -1,0 +1,34 @@
+#pragma once
+// Reachability and names: the echo test, host-name resolution, and the socket library around them.
+#include "platform/network.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+namespace corvane {
+
+class Module1;
+
+class Module {
+public:
+    explicit Module(Module1& m1) : m1_(m1) {}
+
+    // 0 when an echo reply came back in time (or when no echo facility can be opened: the node
+    // then counts as answering); -1 when the address is no dotted IPv4 address; else the echo's
+    // status for no answer.
+    std::int32_t PingHost(const QString& address, const QByteArray& payload, EchoReply& reply);
+    // The first IPv4 address of the name as dotted text; empty when the name does not resolve.
+    QString ResolveHostIP(const QString& name);
+    // Four single-byte characters of an address in network order, as dotted text.
+    static QString BytesToDottedIP(const QByteArray& bytes);
+    bool SocketsStartup();
+    void SocketsCleanup();
+
+    int EchoTimeoutMs = 500;
+
+private:
+    Module1& m1_;
+};
+
+} // namespace corvane
