@@ -200,7 +200,10 @@ void frmOptions::optOKbut_Click()
     }
     if (txtAlias->text().isEmpty())
         txtAlias->setText(QStringLiteral("Corvane Message Centre"));
-    m1_.SaveIniSettings();
+    // Settings the system would not take stay in the window, for another OK or a Cancel.
+    const Module1::SettingsSave saved = m1_.SaveIniSettings();
+    if (saved == Module1::SettingsSave::NotWritten || saved == Module1::SettingsSave::NotWrittenNothingLost)
+        return;
     m1_.GetFreeFileNumber();
     QString error;
     bool changed = false;

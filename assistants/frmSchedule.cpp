@@ -274,8 +274,10 @@ void frmSchedule::cmdNew_Click()
         return;
     }
     m1_.GetFreeFileNumber();
-    if (!writeWholeFile(m1_.ScheduleFile, scheduleFileBytes())) {
-        problem();
+    QString error;
+    if (!writeWholeFile(m1_.ScheduleFile, scheduleFileBytes(), &error)) {
+        dialogs.msgBox(Module1::WithFileReason(kProblem, m1_.ScheduleFile, error), MsgButtons::Ok,
+                       MsgIcon::Exclamation);
         return;
     }
 

@@ -191,11 +191,11 @@ void frmNodeStatus::Form_Load()
         butSave->setEnabled(false);
 }
 
-void frmNodeStatus::WriteSentLogRecord()
+bool frmNodeStatus::WriteSentLogRecord()
 {
     // One record per distribution, whichever way the window is left.
     if (recordWritten_)
-        return;
+        return recordKept_;
     recordWritten_ = true;
     const QStringList lines{
         QStringLiteral("[LOG_BEGIN]"),
@@ -224,18 +224,22 @@ void frmNodeStatus::WriteSentLogRecord()
                                                             "in it (")) +
                                  error + QStringLiteral(")."),
                              MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("Corvane - File Access Error"));
+        recordKept_ = false;
     }
+    return recordKept_;
 }
 
 bool frmNodeStatus::MergeFailedNodes()
 {
-    const auto corrupt = [this] {
-        m1_.dialogs().msgBox(QStringLiteral("The FailNodes.log file is Invalid or Corrupt.  Please re-install Corvane"),
-                             MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("Corvane - Information"));
-        return false;
-    };
     constexpr int kMaxEntries = 10001;
     const QString path = m1_.AppPath() + QStringLiteral("/Logs/FailNodes.Log");
+    // A refusal of the system comes with its reason; a log whose content is wrong has none to give.
+    const auto corrupt = [this, &path](const QString& reason = {}) {
+        const QString text = QStringLiteral("The FailNodes.log file is Invalid or Corrupt.  Please re-install Corvane");
+        m1_.dialogs().msgBox(reason.isEmpty() ? text : Module1::WithFileReason(text, path, reason), MsgButtons::Ok,
+                             MsgIcon::Critical, QStringLiteral("Corvane - Information"));
+        return false;
+    };
 
     m1_.GetFreeFileNumber();
     std::vector<OldRecord> old;
@@ -243,7 +247,7 @@ bool frmNodeStatus::MergeFailedNodes()
     if (QFile::exists(path)) {
         const ReadResult read = readTextLines(path);
         if (!read.ok)
-            return corrupt();
+            return corrupt(read.error);
         for (const QString& line : read.lines) {
             if (line == QLatin1String(":"))
                 break;
@@ -319,11 +323,12 @@ bool frmNodeStatus::MergeFailedNodes()
     }
     m1_.GetFreeFileNumber();
     bool changed = false;
-    if (!writeWholeFile(path, crlfLines(lines), nullptr, &changed)) {
+    QString error;
+    if (!writeWholeFile(path, crlfLines(lines), &error, &changed)) {
         // A log that already holds this run's counts must not count them again at the next click.
         if (changed)
             std::copy(status.begin(), status.end(), m1_.TargetStatus.begin());
-        return corrupt();
+        return corrupt(error);
     }
     std::copy(status.begin(), status.end(), m1_.TargetStatus.begin());
     return true;

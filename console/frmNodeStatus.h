@@ -26,7 +26,8 @@ public:
     bool FileExists(const QString& path) const;
 
     // Appends this distribution's record to the sent log. Callers test LogMessages for 1 first.
-    void WriteSentLogRecord();
+    // False when the log could not take it.
+    bool WriteSentLogRecord();
     // Merges this run's failures into the failed-nodes log; false (after its box) when the log could
     // not be read or rewritten.
     bool MergeFailedNodes();
@@ -48,6 +49,7 @@ private:
     Program& program_;
     Module1& m1_;
     bool recordWritten_ = false;
+    bool recordKept_ = true; // the record written is whole in the log
 };
 
 } // namespace corvane::forms

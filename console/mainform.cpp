@@ -374,7 +374,19 @@ void mainform::Exit_Click()
         return;
     if (m1_.CheckitLogWritten == 1)
         QFile::remove(m1_.CheckitLogFile);
-    m1_.SaveIniSettings();
+    switch (m1_.SaveIniSettings()) {
+    case Module1::SettingsSave::NotWritten:
+        // Ending now would throw away what the operator set: only the operator may choose that.
+        if (m1_.dialogs().msgBox(QStringLiteral("The changed settings could not be saved.  Quit Corvane anyway, and "
+                                                "lose them?"),
+                                 MsgButtons::YesNo, MsgIcon::None, QStringLiteral("Exit Corvane:")) != MsgAnswer::Yes)
+            return;
+        program_.platform().end->endNow(EXIT_FAILURE);
+        return;
+    case Module1::SettingsSave::NotWrittenNothingLost: program_.platform().end->endNow(EXIT_FAILURE); return;
+    case Module1::SettingsSave::Written:
+    case Module1::SettingsSave::PrefixRefused: break;
+    }
     m1_.LogIfEnabled(QStringLiteral("[EXIT] Corvane Closed via Exit Button"));
     program_.platform().end->endNow();
 }

@@ -22,6 +22,7 @@ void mainform::CommandLineRun()
 {
     const QString line = program_.commandLine().toLower().trimmed();
     m1_.CmdLineFailed = false;
+    m1_.CmdLineRecordLost = false;
     m1_.platform().tray->setVisible(true);
 
     // /g="<group file>:<task>.txt": the task file is the second piece, less its closing quote. A

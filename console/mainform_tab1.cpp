@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <cstdlib>
 
 namespace corvane::forms {
 
@@ -304,7 +305,8 @@ void mainform::tab1butSend_Click()
 void mainform::AutoKillTimer_Timer()
 {
     AutoKillTimer->stop();
-    program_.platform().end->endNow();
+    // A run whose record is missing from the sent log says so to whatever started it.
+    program_.platform().end->endNow(m1_.CmdLineRecordLost ? EXIT_FAILURE : EXIT_SUCCESS);
 }
 
 } // namespace corvane::forms

@@ -383,9 +383,9 @@ void Program::unloadStatusWindow()
 {
     unloadFrmNodeStatus();
 }
-void Program::writeSentLogRecord()
+bool Program::writeSentLogRecord()
 {
-    frmNodeStatus().WriteSentLogRecord();
+    return frmNodeStatus().WriteSentLogRecord();
 }
 void Program::startAutoKillTimer()
 {

@@ -125,7 +125,7 @@ public:
     void loadStatusWindowHidden() override;
     bool statusWindowLoaded() override;
     void unloadStatusWindow() override;
-    void writeSentLogRecord() override;
+    bool writeSentLogRecord() override;
     void startAutoKillTimer() override;
 
     // --- the message wizard and the administrator's target switches ---

@@ -33,12 +33,13 @@ public:
     virtual void hideProgressWindow() = 0;
     virtual void unloadProgressWindow() = 0;
     // The delivery-status window: shown modeless with the focus, or loaded without being shown
-    // (its load counts the passes and failures); then the sent-log record it writes.
+    // (its load counts the passes and failures); then the sent-log record it writes, false when the
+    // log could not take it.
     virtual void showStatusWindow() = 0;
     virtual void loadStatusWindowHidden() = 0;
     virtual bool statusWindowLoaded() = 0;
     virtual void unloadStatusWindow() = 0;
-    virtual void writeSentLogRecord() = 0;
+    virtual bool writeSentLogRecord() = 0;
     // Ends the program a few seconds after an unattended distribution.
     virtual void startAutoKillTimer() = 0;
 

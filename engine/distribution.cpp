@@ -72,12 +72,16 @@ void Module1::SendDistribution(const QString& kind)
 
     if (ClientMode == 1)
         WriteClientMessageFile(SocketFile);
+    const bool unattended = CmdLineMode == 1;
     if (SendCancelled == QLatin1String("YES")) {
+        if (unattended && CmdLineFailed) {
+            window.hideProgressWindow();
+            return;
+        }
         refuse({}, MsgIcon::None, {});
         return;
     }
 
-    const bool unattended = CmdLineMode == 1;
     const auto deliver = [&](int index, const QString& target, const QString& mode) {
         const bool passed = Delivery->DeliverMessage(target, CurrentMessage, mode);
         TargetStatus[index] = passed ? QStringLiteral("Pass") : QStringLiteral("Fail");
@@ -202,7 +206,8 @@ void Module1::SendDistribution(const QString& kind)
     }
     if (LogMessages == 1) {
         window.loadStatusWindowHidden();
-        window.writeSentLogRecord();
+        if (!window.writeSentLogRecord())
+            CmdLineRecordLost = true;
     }
     if (window.statusWindowLoaded())
         window.unloadStatusWindow();

@@ -71,6 +71,11 @@ void Module1::ReportUnreadable(const QString& what, const QString& path, const Q
                      MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("Corvane - File Access Error"));
 }
 
+QString Module1::WithFileReason(const QString& text, const QString& path, const QString& reason)
+{
+    return text + QStringLiteral("\n\n") + path + QStringLiteral(": ") + reason;
+}
+
 void Module1::LogIfEnabled(const QString& text)
 {
     if (BootLog == QLatin1String("YES"))
@@ -104,7 +109,7 @@ QStringList Module1::SettingsLines()
     };
 }
 
-void Module1::SaveIniSettings()
+Module1::SettingsSave Module1::SaveIniSettings()
 {
     ShowSplash = console_.splashTicked() ? 1 : 0;
     if (PrefixEnabled == 1) {
@@ -114,18 +119,27 @@ void Module1::SaveIniSettings()
                 dialogs().msgBox(QStringLiteral("Prefix Entered has an Invalid Name (contains: '/\\[]:;|<>+=,?*).  "
                                                 "Please enter a different prefix."),
                                  MsgButtons::Ok, MsgIcon::None, QStringLiteral("Corvane - Information"));
-                return;
+                return SettingsSave::PrefixRefused;
             }
         }
     }
     HostsPath = console_.hostsPathLabel();
     GetFreeFileNumber();
     // Written whole and atomically: a failure leaves the old file as it was.
-    if (!writeWholeFile(SettingsFile, keyLines(SettingsLines()))) {
-        dialogs().msgBox(QStringLiteral("The Corvane.ini file is Invalid or Corrupt.  Please re-install Corvane"),
-                         MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("Corvane - Information"));
-        platform_.end->endNow(EXIT_FAILURE);
-    }
+    const QByteArray bytes = keyLines(SettingsLines());
+    QString error;
+    bool changed = false;
+    if (writeWholeFile(SettingsFile, bytes, &error, &changed))
+        return SettingsSave::Written;
+    // A folder this user may not write refuses every save: what the operator set stays in the
+    // windows, and is lost only where the file does not hold it already.
+    QByteArray held;
+    const bool nothingLost = changed || (readFileBytes(SettingsFile, bytes.size() + 1, held) && held == bytes);
+    dialogs().msgBox(
+        WithFileReason(QStringLiteral("The Corvane.ini file is Invalid or Corrupt.  Please re-install Corvane"),
+                       SettingsFile, error),
+        MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("Corvane - Information"));
+    return nothingLost ? SettingsSave::NotWrittenNothingLost : SettingsSave::NotWritten;
 }
 
 void Module1::LoadTemplate()

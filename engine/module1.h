@@ -38,7 +38,16 @@ public:
     QString TimeText() const; // the system's time form, with seconds
 
     // --- settings and template ---
-    void SaveIniSettings();
+    // What became of a save of the settings file.
+    enum class SettingsSave {
+        Written,
+        PrefixRefused,         // the prefix holds a character a computer name may not: nothing written
+        NotWritten,            // the system refused the write; the file holds other settings than these
+        NotWrittenNothingLost, // refused, but the file already holds these very settings
+    };
+    // Writes the settings file. A write the system refuses shows its box with the reason and leaves
+    // the old file whole; the program goes on, and the caller keeps what the operator set.
+    SettingsSave SaveIniSettings();
     void LoadTemplate();
     // The 21 settings lines, keys and values, in their positions.
     QStringList SettingsLines();
@@ -55,6 +64,8 @@ public:
     // The box for a file that is there but cannot be read: "The <what> <path> could not be read
     // (<error>)." and what follows from it.
     void ReportUnreadable(const QString& what, const QString& path, const QString& error, const QString& consequence);
+    // A box's own text followed by the file and what the system said of it.
+    static QString WithFileReason(const QString& text, const QString& path, const QString& reason);
 
     // --- file and path helpers ---
     static QString FileNameFromPath(const QString& path);
@@ -201,11 +212,14 @@ public:
     // Set by any step of an unattended run that fails where it arises and cannot go on: the run
     // then ends in its failure tail instead of waiting for an operator who is not there.
     bool CmdLineFailed = false;
+    // Set when an unattended run's sent-log record could not be written: the deliveries stand, and
+    // the run's exit status tells that the record is missing.
+    bool CmdLineRecordLost = false;
 
     // --- client transfer ---
     // Writes the client message file from the outgoing message's fields. A missing HTML page shows
-    // its box, sets SendCancelled to "YES" and writes nothing; a file that cannot be written ends
-    // the program.
+    // its box, sets SendCancelled to "YES" and writes nothing; so does a file that cannot be written,
+    // and an unattended run then fails.
     void WriteClientMessageFile(const QString& path);
     // Runs the transfer of the client message file on the connected socket; true when the whole
     // file was sent. It sends the message this program wrote last, as it wrote it, whatever another

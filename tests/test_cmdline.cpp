@@ -11,6 +11,7 @@
 #include "tests/support/fakenuvo.h"
 #include "tests/support/testprogram.h"
 
+#include <QDir>
 #include <QFile>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -182,6 +183,7 @@ TEST_F(CommandLine, FailuresEndTheProgramThroughTheFailureTail)
         {"an empty message", "/g=\"lab.mit:x.txt\"", scheduleFile("NUVOCLIENT", "DISABLED", "DISABLED", "")},
         {"a group without computers", "/g=\"none.mit:x.txt\"", good},
         {"a missing page", "/s=\"127.0.0.1:x.txt\"", scheduleFile("NUVOCLIENT", "/nowhere/page.htm", "DISABLED", "")},
+        {"a message file that cannot be written", "/s=\"127.0.0.1:x.txt\"", good},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -190,6 +192,9 @@ TEST_F(CommandLine, FailuresEndTheProgramThroughTheFailureTail)
         one.write(QStringLiteral("Groups/lab.mit"), "127.0.0.1\r\n");
         one.write(QStringLiteral("outside.mit"), "127.0.0.1\r\n");
         one.write(QStringLiteral("Groups/none.mit"), "");
+        if (QByteArray(c.name).contains("message file")) {
+            ASSERT_TRUE(QDir(one.folder()).mkdir(QStringLiteral("socket.txt")));
+        }
         one.dialogs->nobodyThere = true;
         if (!c.schedule.isEmpty())
             one.write(QStringLiteral("Schedule/x.txt"), c.schedule);

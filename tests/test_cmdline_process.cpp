@@ -207,7 +207,8 @@ TEST(CommandLineProcess, BoxesOfARunNobodyWatchesAnswerThemselves)
         QByteArray settings; // replaces Corvane.ini when not empty
         QString commandLine;
         int exitCode;
-        QStringList boxes; // the start of each box's line, in order
+        QStringList boxes;           // the start of each box's line, in order
+        bool sentLogBlocked = false; // Logs/ cannot take the run's record
     };
     // Nodes that are there but never answer: nothing listens on this port.
     QTcpServer closed;
@@ -232,6 +233,13 @@ TEST(CommandLineProcess, BoxesOfARunNobodyWatchesAnswerThemselves)
          EXIT_FAILURE,
          {"Corvane - Information: There are No Computers in this group!",
           "Corvane - Critical Error: There was an error during the Command Line/Scheduler running process."}},
+        {"the sent log cannot take the record: the deliveries stand, the exit status tells",
+         {},
+         "/g=\"lab.mit:weekly.txt\"",
+         EXIT_FAILURE,
+         {"Corvane - Information: All targets failed to receive your message.",
+          "Corvane - File Access Error: The sent log "},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -242,6 +250,9 @@ TEST(CommandLineProcess, BoxesOfARunNobodyWatchesAnswerThemselves)
         writeFile(folder + "/Corvane.ini", c.settings.isEmpty() ? settings : c.settings);
         writeFile(folder + "/Groups/lab.mit", "127.0.0.5\r\n127.0.0.6\r\n127.0.0.7\r\n");
         writeFile(folder + "/Groups/none.mit", "");
+        if (c.sentLogBlocked) {
+            ASSERT_TRUE(QDir(folder).mkpath("Logs/sent.Log"));
+        }
         writeFile(folder + "/Schedule/weekly.txt",
                   "SCH_HEADLINE=a\r\nSCH_TITLE=b\r\nSCH_DATE=DISABLED\r\nSCH_TIME=DISABLED\r\nSCH_FROM=c\r\n"
                   "SCH_SERVICE=NUVOCLIENT\r\nSCH_FILENAME=DISABLED\r\nSCH_TIMEOUT=DISABLED\r\nBackup tonight\r\n");

@@ -2,11 +2,13 @@
 // logging and prefix options, and the hosts-file list.
 #include "assistants/frmOptions.h"
 #include "console/mainform.h"
+#include "tests/support/smalldisk.h"
 #include "tests/support/testprogram.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QMouseEvent>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -145,4 +147,60 @@ TEST(Options, HandlersDoWhatTheirControlsSay)
         c.act(t, t.options());
         EXPECT_EQ(t.dialogs->texts(), c.boxes);
     }
+}
+
+// A program folder the user may not write (installed by root): OK and Exit show the settings file's
+// box with the system's reason, and what the operator set stays in the windows. Exit ends where the
+// file already holds the settings, or where the operator chooses to lose them.
+TEST(Options, AReadOnlyProgramFolderLosesNothingTyped)
+{
+    TestProgram t;
+    t.setSetting("STARTUP", "0");
+    t.setSetting("ALIAS", "LABHOST");
+    t.start();
+    forms::mainform& main = t.main();
+    forms::frmOptions& o = t.options();
+    const QByteArray before = t.read("Corvane.ini");
+    const ReadOnlyFolder readOnly(t.folder());
+    if (!readOnly.made())
+        GTEST_SKIP() << "the program folder cannot be made read-only here";
+    const QString refused =
+        "The Corvane.ini file is Invalid or Corrupt.  Please re-install Corvane\n\n" + t.path("Corvane.ini") + ": ";
+    const auto refusedWithReason = [&](const QString& text) {
+        return text.startsWith(refused) && text.size() > refused.size();
+    };
+
+    // Nothing changed: the file holds what Exit would write, and the program ends.
+    main.Exit_Click();
+    ASSERT_EQ(t.dialogs->texts().size(), 2);
+    EXPECT_TRUE(refusedWithReason(t.dialogs->texts()[1])) << t.dialogs->texts()[1].toStdString();
+    EXPECT_EQ(t.end->count, 1);
+    EXPECT_EQ(t.end->status, EXIT_FAILURE);
+
+    main.menuOptions_Click();
+    o.txtAlias->setText("Helpdesk");
+    o.txtTemplate->setText("Call 4711");
+    t.dialogs->shown.clear();
+    o.optOKbut->click();
+    ASSERT_EQ(t.dialogs->texts().size(), 1);
+    EXPECT_TRUE(refusedWithReason(t.dialogs->texts()[0])) << t.dialogs->texts()[0].toStdString();
+    EXPECT_TRUE(o.isVisible()) << "the settings stay in the window for another OK";
+    EXPECT_EQ(o.txtAlias->text(), "Helpdesk");
+    EXPECT_EQ(o.txtTemplate->text(), "Call 4711");
+
+    // Exit would lose them: only the operator's Yes ends the program.
+    for (const MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Yes}) {
+        t.dialogs->shown.clear();
+        t.dialogs->answer(MsgAnswer::Yes);
+        t.dialogs->answer(MsgAnswer::Ok);
+        t.dialogs->answer(answer);
+        main.Exit_Click();
+        ASSERT_EQ(t.dialogs->texts().size(), 3);
+        EXPECT_TRUE(refusedWithReason(t.dialogs->texts()[1]));
+        EXPECT_EQ(t.dialogs->texts()[2],
+                  "The changed settings could not be saved.  Quit Corvane anyway, and lose them?");
+        EXPECT_EQ(t.end->count, answer == MsgAnswer::Yes ? 2 : 1);
+    }
+    EXPECT_EQ(o.txtAlias->text(), "Helpdesk");
+    EXPECT_EQ(t.read("Corvane.ini"), before);
 }

@@ -220,7 +220,7 @@ TEST_F(Settings, ALineBreakInAOneLineBoxOrAValueStaysOutOfTheFile)
     EXPECT_EQ(written[10], "WIN_TITLE=E F");
 }
 
-TEST_F(Settings, AFailedWriteEndsTheProgramAndLeavesTheOldFileWhole)
+TEST_F(Settings, AFailedWriteLeavesTheOldFileWholeAndTheProgramRunning)
 {
     t.writeSettings(defaults());
     t.start();
@@ -231,9 +231,12 @@ TEST_F(Settings, AFailedWriteEndsTheProgramAndLeavesTheOldFileWhole)
 
     EXPECT_EQ(t.read(QStringLiteral("Corvane.ini")), before);
     ASSERT_NE(t.dialogs->last(), nullptr);
-    EXPECT_EQ(t.dialogs->last()->text, "The Corvane.ini file is Invalid or Corrupt.  Please re-install Corvane");
+    EXPECT_TRUE(t.dialogs->last()->text.startsWith("The Corvane.ini file is Invalid or Corrupt.  Please re-install "
+                                                   "Corvane\n\n" +
+                                                   t.path("Corvane.ini") + ": "))
+        << t.dialogs->last()->text.toStdString();
     EXPECT_EQ(t.dialogs->last()->icon, MsgIcon::Critical);
-    EXPECT_EQ(t.end->count, 1);
+    EXPECT_EQ(t.end->count, 0);
 }
 
 class Template : public ::testing::Test {

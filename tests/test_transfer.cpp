@@ -1,5 +1,6 @@
 // The client message file and the transfer to a Nuvo client, against a real client on loopback.
 #include "assistants/frmOptions.h"
+#include "console/frmProgress.h"
 #include "console/mainform.h"
 #include "console/program.h"
 #include "engine/module1.h"
@@ -7,6 +8,7 @@
 #include "engine/textfile.h"
 #include "engine/transfer.h"
 #include "tests/support/fakenuvo.h"
+#include "tests/support/smalldisk.h"
 #include "tests/support/testprogram.h"
 
 #include <QDir>
@@ -139,14 +141,31 @@ TEST_F(Transfer, MissingHtmlPageCancelsTheSendAndWritesNothing)
     EXPECT_EQ(t.dialogs->last()->icon, MsgIcon::Critical);
 }
 
-TEST_F(Transfer, UnwritableMessageFileEndsTheProgram)
+// A program folder the user may not write (installed by root): the send is given up before its first
+// node, with the system's reason, and the program and the message stay for the operator.
+TEST_F(Transfer, AReadOnlyProgramFolderGivesUpTheSendAndKeepsTheMessage)
 {
-    m1->CurrentMessage = "x";
-    m1->WriteClientMessageFile(t.path("no/such/folder/socket.txt"));
-    ASSERT_EQ(t.dialogs->shown.size(), 1u);
-    EXPECT_EQ(t.dialogs->last()->text, "The socket.txt file is Invalid or Corrupt.  Please delete it and make sure "
-                                       "your logged on with Administrator privalages.");
-    EXPECT_EQ(t.end->count, 1);
+    forms::mainform& main = t.main();
+    main.tab1opt2->click();
+    main.tab1sendcpu->setText(peer.host());
+    main.messtext->setText("Fire drill at noon");
+    const QString typed = main.messtext->text();
+    const ReadOnlyFolder readOnly(t.folder());
+    if (!readOnly.made())
+        GTEST_SKIP() << "the program folder cannot be made read-only here";
+
+    main.tab1butSend->click();
+
+    EXPECT_EQ(t.dialogs->texts(), QStringList{"The socket.txt file is Invalid or Corrupt.  Please delete it and make "
+                                              "sure your logged on with Administrator privalages.\n\n" +
+                                              m1->SocketFile + ": " + fileErrorText(readOnly.error())});
+    EXPECT_EQ(t.end->count, 0);
+    EXPECT_EQ(peer.connections(), 0);
+    EXPECT_FALSE(m1->SendRunning());
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_FALSE(t.program().frmProgress().isVisible());
+    EXPECT_EQ(main.messtext->text(), typed);
+    EXPECT_EQ(main.tab1sendcpu->text(), peer.host());
 }
 
 TEST_F(Transfer, FileExistsCountsFilesAndWildcardMatchesOnly)

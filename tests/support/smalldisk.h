@@ -1,10 +1,13 @@
 #pragma once
-// A small file system of its own (root only), and bind mounts onto files, all taken away again
-// whatever the test's outcome.
+// A small file system of its own (root only), bind mounts onto files, and a folder this program may
+// not write, all taken away again whatever the test's outcome.
 #include <QDir>
 #include <QFile>
 #include <QStringList>
+#include <cerrno>
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace corvane::test {
 
@@ -51,6 +54,37 @@ private:
     QString path_;
     bool mounted_ = false;
     QStringList bound_;
+};
+
+// A folder this program may not write, as one installed by root is for an ordinary user: root, whom
+// the folder's mode does not stop, gets it mounted read-only over itself.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const QString& folder) : path_(QFile::encodeName(folder))
+    {
+        struct stat info {};
+        if (::geteuid() == 0) {
+            if (mount_.bind(folder, folder, true))
+                error_ = EROFS;
+        } else if (::stat(path_.constData(), &info) == 0 && ::chmod(path_.constData(), 0555) == 0) {
+            mode_ = info.st_mode & 07777;
+            error_ = EACCES;
+        }
+    }
+    ~ReadOnlyFolder()
+    {
+        if (error_ == EACCES)
+            ::chmod(path_.constData(), mode_);
+    }
+    bool made() const { return error_ != 0; }
+    // What the system answers a new file in the folder.
+    int error() const { return error_; }
+
+private:
+    QByteArray path_;
+    SmallDisk mount_;
+    int error_ = 0;
+    mode_t mode_ = 0755;
 };
 
 } // namespace corvane::test
