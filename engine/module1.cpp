@@ -73,7 +73,7 @@ void Module1::ReportUnreadable(const QString& what, const QString& path, const Q
 
 QString Module1::WithFileReason(const QString& text, const QString& path, const QString& reason)
 {
-    return text + QStringLiteral("\n\n") + path + QStringLiteral(": ") + reason;
+    return text + QStringLiteral("\r\n\r\n") + path + QStringLiteral(": ") + reason;
 }
 
 void Module1::LogIfEnabled(const QString& text)

@@ -165,7 +165,7 @@ TEST(Options, AReadOnlyProgramFolderLosesNothingTyped)
     if (!readOnly.made())
         GTEST_SKIP() << "the program folder cannot be made read-only here";
     const QString refused =
-        "The Corvane.ini file is Invalid or Corrupt.  Please re-install Corvane\n\n" + t.path("Corvane.ini") + ": ";
+        "The Corvane.ini file is Invalid or Corrupt.  Please re-install Corvane\r\n\r\n" + t.path("Corvane.ini") + ": ";
     const auto refusedWithReason = [&](const QString& text) {
         return text.startsWith(refused) && text.size() > refused.size();
     };

@@ -232,7 +232,7 @@ TEST_F(Settings, AFailedWriteLeavesTheOldFileWholeAndTheProgramRunning)
     EXPECT_EQ(t.read(QStringLiteral("Corvane.ini")), before);
     ASSERT_NE(t.dialogs->last(), nullptr);
     EXPECT_TRUE(t.dialogs->last()->text.startsWith("The Corvane.ini file is Invalid or Corrupt.  Please re-install "
-                                                   "Corvane\n\n" +
+                                                   "Corvane\r\n\r\n" +
                                                    t.path("Corvane.ini") + ": "))
         << t.dialogs->last()->text.toStdString();
     EXPECT_EQ(t.dialogs->last()->icon, MsgIcon::Critical);

@@ -157,7 +157,7 @@ TEST_F(Transfer, AReadOnlyProgramFolderGivesUpTheSendAndKeepsTheMessage)
     main.tab1butSend->click();
 
     EXPECT_EQ(t.dialogs->texts(), QStringList{"The socket.txt file is Invalid or Corrupt.  Please delete it and make "
-                                              "sure your logged on with Administrator privalages.\n\n" +
+                                              "sure your logged on with Administrator privalages.\r\n\r\n" +
                                               m1->SocketFile + ": " + fileErrorText(readOnly.error())});
     EXPECT_EQ(t.end->count, 0);
     EXPECT_EQ(peer.connections(), 0);
