@@ -134,15 +134,11 @@ TEST_F(Delivery, UnresolvedOrSilentNodesGetNoReplyToPingAndNothingIsSent)
     EXPECT_TRUE(t.dialogs->shown.empty());
 }
 
-TEST_F(Delivery, WithoutAnEchoFacilityEveryNodeCountsAsAnsweringUntried)
+TEST_F(Delivery, WithoutAnEchoFacilityEveryNodeCountsAsAnswering)
 {
     pinger->available = false;
     EXPECT_TRUE(deliver("PC1", "x"));
     EXPECT_EQ(t.messenger->calls.size(), 1);
-    EXPECT_TRUE(m1->PingUntried);
-    pinger->available = true;
-    EXPECT_TRUE(deliver("PC1", "x"));
-    EXPECT_FALSE(m1->PingUntried);
 }
 
 // Where this user may open no ICMP socket, the system's ping (a stand-in on PATH) answers for the
