@@ -268,9 +268,13 @@ void frmSchedule::cmdNew_Click()
     // only once the name is known to be free.
     const QString taskName = QStringLiteral("Corvane - ") + txtName->text();
     ITaskAgent* agent = m1_.platform().tasks.get();
-    if (!agent || !agent->NewWorkItem(taskName)) {
-        dialogs.msgBox(QStringLiteral("The task already exists or another error has occured. Please enter a new name."),
-                       MsgButtons::Ok, MsgIcon::Exclamation);
+    QString refusal;
+    if (!agent || !agent->NewWorkItem(taskName, &refusal)) {
+        // The scheduler's own reason (a user `at` does not allow, a task still waiting) follows.
+        QString text = QStringLiteral("The task already exists or another error has occured. Please enter a new name.");
+        if (!refusal.isEmpty())
+            text += QStringLiteral("\r\n") + refusal;
+        dialogs.msgBox(text, MsgButtons::Ok, MsgIcon::Exclamation);
         return;
     }
     m1_.GetFreeFileNumber();

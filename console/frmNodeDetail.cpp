@@ -12,6 +12,13 @@
 
 namespace corvane::forms {
 
+namespace {
+
+// The answer for a node that counted as answering because no echo could be sent from here.
+const QString kNotTried = QStringLiteral("Not tried");
+
+} // namespace
+
 frmNodeDetail::frmNodeDetail(Program& program) : program_(program), m1_(program.module1())
 {
     setObjectName(QStringLiteral("frmNodeDetail"));
@@ -82,7 +89,7 @@ void frmNodeDetail::ShowNode(int index)
 
     const QString result = m1_.TargetResult[index];
     if (result == kSent || result == kClientSent || result == kClientFailed || result == kServiceError)
-        lblPing->setText(QStringLiteral("Yes"));
+        lblPing->setText(m1_.TargetPingUntried[index] ? kNotTried : QStringLiteral("Yes"));
     else if (result == kNoPing)
         lblPing->setText(QStringLiteral("No"));
     else if (result == kDomainFailed)
@@ -129,6 +136,10 @@ void frmNodeDetail::ShowNode(int index)
     const QString C3 = QStringLiteral("[3] TCP PORT: ") + port +
                        QStringLiteral(" must be open and not blocked by a firewall (On this PC or the Client).");
     const QString C4 = QStringLiteral("[4] The computer is logged off (No user is accessing a desktop).");
+    const QString notTried =
+        QStringLiteral("Corvane could not send a PING to this Node from this computer (it may not open an ICMP "
+                       "socket and the ping program could not be used), so whether the Node can be seen on the "
+                       "network is not known.  It may be switched off, or it could be any of the below causes.");
     const QString couldNotSee =
         QStringLiteral("Corvane could not see the Node on your network, therefore communication "
                        "to the computer was not available.  It could be any of the below causes.");
@@ -146,6 +157,9 @@ void frmNodeDetail::ShowNode(int index)
                                "it could be any of the below causes, check the below settings on your client AND "
                                "your Corvane computer.");
             causes = {M1, M2, M3, M4};
+        } else if (ping == kNotTried) {
+            reason = notTried;
+            causes = {M1, M2, M3, M4};
         } else if (ping == QLatin1String("No")) {
             reason = couldNotSee;
             causes = {N1, N2, N3};
@@ -160,6 +174,9 @@ void frmNodeDetail::ShowNode(int index)
                 QStringLiteral("Corvane can see this Node on the network and has resolved its IP Address.  However "
                                "it could be any of the below causes, check the below settings on your client "
                                "computer.");
+            causes = {C1, C2, C3, C4};
+        } else if (ping == kNotTried) {
+            reason = notTried;
             causes = {C1, C2, C3, C4};
         } else if (ping == QLatin1String("No")) {
             reason = couldNotSee;

@@ -59,6 +59,7 @@ void Module1::SendDistribution(const QString& kind)
     TargetNames.assign(6001, QString());
     TargetStatus.assign(6001, QString());
     TargetResult.assign(6001, QString());
+    TargetPingUntried.assign(6001, false);
     GroupLines.assign(10001, QString());
     CurrentMessage = window.messageText();
 
@@ -86,6 +87,7 @@ void Module1::SendDistribution(const QString& kind)
         const bool passed = Delivery->DeliverMessage(target, CurrentMessage, mode);
         TargetStatus[index] = passed ? QStringLiteral("Pass") : QStringLiteral("Fail");
         TargetResult[index] = DeliveryStatus;
+        TargetPingUntried[index] = PingUntried;
     };
     const int k = kind.trimmed().toInt();
 

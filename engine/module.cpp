@@ -16,7 +16,7 @@ std::int32_t Module::PingHost(const QString& address, const QByteArray& payload,
         return -1;
     std::unique_ptr<IEchoHandle> h = m1_.platform().pinger->createFile();
     if (!h)
-        return 0; // no echo facility: the node counts as answering and the delivery goes on
+        return static_cast<std::int32_t>(kEchoNotSent);
     h->sendEcho(a, payload.left(3), reply, EchoTimeoutMs);
     return static_cast<std::int32_t>(reply.status);
 }

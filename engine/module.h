@@ -14,9 +14,9 @@ class Module {
 public:
     explicit Module(Module1& m1) : m1_(m1) {}
 
-    // 0 when an echo reply came back in time (or when no echo facility can be opened: the node
-    // then counts as answering); -1 when the address is no dotted IPv4 address; else the echo's
-    // status for no answer.
+    // 0 when an echo reply came back in time; -1 when the address is no dotted IPv4 address;
+    // kEchoNotSent when no echo could be sent from this computer (the caller counts the node as
+    // answering, untried); else the echo's status for no answer.
     std::int32_t PingHost(const QString& address, const QByteArray& payload, EchoReply& reply);
     // The first IPv4 address of the name as dotted text; empty when the name does not resolve, or
     // when the system has not found it within NameLookupMs. Window events run meanwhile.

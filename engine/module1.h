@@ -125,6 +125,7 @@ public:
     std::vector<QString> TargetNames = std::vector<QString>(6001);
     std::vector<QString> TargetStatus = std::vector<QString>(6001);
     std::vector<QString> TargetResult = std::vector<QString>(6001);
+    std::vector<bool> TargetPingUntried = std::vector<bool>(6001); // see PingUntried
     std::int16_t TargetCount = 0;
     // Counted by the delivery-status window's load; the sent-log record reports them.
     std::int16_t PassedCount = 0;
@@ -241,6 +242,8 @@ public:
 
     // The status text of the last delivery.
     QString DeliveryStatus;
+    // The last delivery's node counted as answering because no echo could be sent from here.
+    bool PingUntried = false;
     // Transfer flags shared with the socket and timer handlers.
     std::uint8_t PacketState = 0; // answer to the transfer request: 2 waiting, 1 granted, 0 refused
     std::uint8_t PendState = 0;   // answer to the file offer: 2 waiting, 0 denied, else go on

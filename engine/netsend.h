@@ -14,7 +14,8 @@ public:
     NetSend(Module1& m1, Module& module) : m1_(m1), module_(module) {}
 
     // mode "SINGLE": one computer by name or dotted address; "DOMAIN": every computer of a domain
-    // or workgroup. True when the message was delivered; DeliveryStatus holds the outcome's text.
+    // or workgroup. True when the message was delivered; DeliveryStatus holds the outcome's text,
+    // PingUntried whether the node counted as answering without an echo.
     bool DeliverMessage(const QString& target, const QString& message, const QString& mode);
     static QString NetSendResultText(std::int32_t code);
 
@@ -34,6 +35,7 @@ private:
     Module1& m1_;
     Module& module_;
     bool busy_ = false;
+    bool untried_ = false; // this delivery's node counted as answering without an echo
 };
 
 } // namespace corvane

@@ -161,6 +161,24 @@ bool refused(const QByteArray& output)
     return false;
 }
 
+// What smbclient said about its failure: the lines that name a status or the refusal, else all it
+// said, on one line.
+QString failureWords(const QByteArray& output)
+{
+    QStringList said, telling;
+    for (const QByteArray& line : output.split('\n')) {
+        const QString text = QString::fromLocal8Bit(line).simplified();
+        if (text.isEmpty())
+            continue;
+        said << text;
+        if (text.contains(QLatin1String("NT_STATUS_")) || text.startsWith(QLatin1String("cli_message returned")) ||
+            text.contains(QLatin1String("Unable to")))
+            telling << text;
+    }
+    constexpr qsizetype kMostChars = 300;
+    return (telling.isEmpty() ? said : telling).join(QStringLiteral("; ")).left(kMostChars);
+}
+
 QByteArray joined(const QList<QByteArray>& characters)
 {
     QByteArray bytes;
@@ -240,14 +258,20 @@ std::int32_t SmbclientMessenger::NetMessageBufferSend(const QByteArray& recipien
                                                       const QByteArray& buffer, std::uint32_t length,
                                                       const QString& address)
 {
+    failure_.clear();
     const QString to = textFromUtf16Buffer(recipient);
     const QString from = textFromUtf16Buffer(fromName);
     // A name beginning with "-" would be read as one of the tool's options.
-    if (to.isEmpty() || to.startsWith(QLatin1Char('-')) || from.startsWith(QLatin1Char('-')))
+    if (to.isEmpty() || to.startsWith(QLatin1Char('-')) || from.startsWith(QLatin1Char('-'))) {
+        const bool recipientBad = to.isEmpty() || to.startsWith(QLatin1Char('-'));
+        failure_ = QStringLiteral("smbclient cannot take the name \"%1\"").arg(recipientBad ? to : from);
         return kErrorInvalidName;
+    }
     const QString program = QStandardPaths::findExecutable(QStringLiteral("smbclient"));
-    if (program.isEmpty())
+    if (program.isEmpty()) {
+        failure_ = QStringLiteral("the program smbclient was not found");
         return kErrorNotSupported;
+    }
 
     // smbclient would convert the text itself, and sends one it cannot convert whole unconverted,
     // garbling every accent of it; it also cuts a text into pieces of 127 bytes and converts each
@@ -269,12 +293,15 @@ std::int32_t SmbclientMessenger::NetMessageBufferSend(const QByteArray& recipien
         options.timeoutMs = timeoutMs;
         options.mergeErrors = true;
         const ProgramRun sent = runProgram(program, arguments, options);
-        if (!sent.started)
-            return kErrorNotSupported;
-        if (!sent.finished)
-            return kNerrNetworkError;
+        if (!sent.started || !sent.finished) {
+            failure_ = sent.why;
+            return sent.started ? kNerrNetworkError : kErrorNotSupported;
+        }
         if (sent.exitCode == 0 && !refused(sent.output))
             continue;
+        failure_ = failureWords(sent.output);
+        if (failure_.isEmpty())
+            failure_ = QStringLiteral("smbclient ended with status %1").arg(sent.exitCode);
         for (const char* notFound :
              {"NT_STATUS_NOT_FOUND", "NT_STATUS_BAD_NETWORK_NAME", "NT_STATUS_OBJECT_NAME_NOT_FOUND",
               "NT_STATUS_HOST_UNREACHABLE", "NT_STATUS_INVALID_COMPUTER_NAME", "Unable to resolve"}) {

@@ -26,6 +26,9 @@ public:
     virtual std::int32_t NetMessageBufferSend(const QByteArray& recipient, const QByteArray& fromName,
                                               const QByteArray& buffer, std::uint32_t length,
                                               const QString& address) = 0;
+    // Why the last call failed, in the road's own words where it gave any; empty when it did not
+    // fail or cannot tell.
+    virtual QString lastFailure() const { return {}; }
 };
 
 // A DOS code page as smbclient sends in it (Samba's "dos charset"), and the text it can carry.
@@ -58,6 +61,8 @@ class SmbclientMessenger : public IMessenger {
 public:
     std::int32_t NetMessageBufferSend(const QByteArray& recipient, const QByteArray& fromName, const QByteArray& buffer,
                                       std::uint32_t length, const QString& address) override;
+    // smbclient's own words (its NT_STATUS, or the receiver's refusal), else why it did not run.
+    QString lastFailure() const override { return failure_; }
 
     // smbclient takes at most this many bytes of one message (each line break counting two, CR
     // and LF) and drops the rest.
@@ -77,6 +82,7 @@ public:
 
 private:
     std::optional<QByteArray> codePage_;
+    QString failure_;
 };
 
 // The text of a UTF-16LE buffer up to its first NUL character: a name.

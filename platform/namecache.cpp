@@ -1,16 +1,17 @@
 #include "platform/namecache.h"
 
+#include "platform/programrun.h"
 #include "platform/servicestate.h"
 
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 
 namespace corvane {
 
 namespace {
 
 constexpr int kRunning = 4;
+// The most of a command's words a box shows.
+constexpr qsizetype kSaidChars = 300;
 
 bool unitRuns(const QString& unit)
 {
@@ -29,28 +30,39 @@ bool nscdRuns()
     return false;
 }
 
-INameCache::Refresh startDetached(const QString& name, const QStringList& arguments, QString* error)
-{
-    const QString program = QStandardPaths::findExecutable(name);
-    qint64 pid = 0;
-    if (!program.isEmpty() && QProcess::startDetached(program, arguments, QStringLiteral("/"), &pid))
-        return INameCache::Refresh::Started;
-    if (error)
-        *error = (program.isEmpty() ? QStringLiteral("the program %1 was not found")
-                                    : QStringLiteral("the program %1 could not be started"))
-                     .arg(name);
-    return INameCache::Refresh::Failed;
-}
-
 } // namespace
+
+QStringList LinuxNameCache::flushCommand() const
+{
+    if (unitRuns(QStringLiteral("systemd-resolved")))
+        return {QStringLiteral("resolvectl"), QStringLiteral("flush-caches")};
+    if (nscdRuns())
+        return {QStringLiteral("nscd"), QStringLiteral("-i"), QStringLiteral("hosts")};
+    return {};
+}
 
 INameCache::Refresh LinuxNameCache::refresh(QString* error)
 {
-    if (unitRuns(QStringLiteral("systemd-resolved")))
-        return startDetached(QStringLiteral("resolvectl"), {QStringLiteral("flush-caches")}, error);
-    if (nscdRuns())
-        return startDetached(QStringLiteral("nscd"), {QStringLiteral("-i"), QStringLiteral("hosts")}, error);
-    return Refresh::NothingToRefresh;
+    const QStringList command = flushCommand();
+    if (command.isEmpty())
+        return Refresh::NothingToRefresh;
+    ProgramRunOptions options;
+    options.timeoutMs = timeoutMs;
+    options.mergeErrors = true;
+    options.holdInput = true;
+    const ProgramRun run = runProgram(command.first(), command.mid(1), options);
+    if (run.succeeded())
+        return Refresh::Refreshed;
+    if (error) {
+        const QString said = QString::fromLocal8Bit(run.output).simplified().left(kSaidChars);
+        if (!run.finished)
+            *error = run.why;
+        else if (said.isEmpty())
+            *error = QStringLiteral("%1 ended with status %2").arg(command.first()).arg(run.exitCode);
+        else
+            *error = command.first() + QStringLiteral(": ") + said;
+    }
+    return Refresh::Failed;
 }
 
 } // namespace corvane

@@ -1,4 +1,5 @@
 #include "platform/network.h"
+#include "platform/systemping.h"
 
 #include <QSocketNotifier>
 #include <QTimer>
@@ -136,13 +137,15 @@ private:
 
 std::unique_ptr<IEchoHandle> LinuxPinger::createFile()
 {
-    int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP);
-    if (fd >= 0)
-        return std::make_unique<IcmpEchoHandle>(fd, false, sequence_);
-    fd = ::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP);
-    if (fd >= 0)
-        return std::make_unique<IcmpEchoHandle>(fd, true, sequence_);
-    return nullptr;
+    if (openSockets) {
+        int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP);
+        if (fd >= 0)
+            return std::make_unique<IcmpEchoHandle>(fd, false, sequence_);
+        fd = ::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP);
+        if (fd >= 0)
+            return std::make_unique<IcmpEchoHandle>(fd, true, sequence_);
+    }
+    return SystemPingHandle::find();
 }
 
 bool dottedToAddress(const QByteArray& text, std::uint32_t& address)

@@ -34,6 +34,9 @@ inline constexpr std::uint32_t kEchoSuccess = 0;
 inline constexpr std::uint32_t kEchoDestinationUnreachable = 11003;
 inline constexpr std::uint32_t kEchoTimedOut = 11010;
 inline constexpr std::uint32_t kEchoGeneralFailure = 11050;
+// Not the echo service's own: no echo could be sent from this computer (no ICMP socket, and the
+// system's ping cannot be used), so whether the address answers is not known.
+inline constexpr std::uint32_t kEchoNotSent = 11099;
 
 // One open echo facility; closing it is destroying it.
 class IEchoHandle {
@@ -52,10 +55,15 @@ public:
 };
 
 // ICMP echo through an ICMP datagram socket, else a raw socket. The wait for the answer blocks in
-// poll() for at most the time-out.
+// poll() for at most the time-out. Where this user may open neither (net.ipv4.ping_group_range
+// leaves the user out, and no raw socket without the right to), the system's ping program sends
+// the echo (platform/systemping.h); nothing when that cannot be found either.
 class LinuxPinger : public IPinger {
 public:
     std::unique_ptr<IEchoHandle> createFile() override;
+
+    // Off: no ICMP socket is opened, as for a user the system gives none; tests turn it off.
+    bool openSockets = true;
 
 private:
     std::uint16_t sequence_ = 0; // numbers this program's requests; a handle must not outlive it

@@ -5,12 +5,14 @@
 #include "engine/module1.h"
 #include "engine/netsend.h"
 #include "platform/messenger.h"
+#include "platform/systemping.h"
 #include "tests/support/fakenuvo.h"
 #include "tests/support/testprogram.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -139,6 +141,45 @@ TEST_F(Delivery, WithoutAnEchoFacilityEveryNodeCountsAsAnswering)
     EXPECT_EQ(t.messenger->calls.size(), 1);
 }
 
+// Where this user may open no ICMP socket, the system's ping (a stand-in on PATH) answers for the
+// node; where it cannot be used either, the node counts as answering, untried.
+TEST_F(Delivery, WithoutAnIcmpSocketTheSystemsPingDecides)
+{
+    auto real = std::make_unique<LinuxPinger>();
+    real->openSockets = false;
+    m1->platform().pinger = std::move(real);
+    QTemporaryDir bin;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()));
+    const auto restore = qScopeGuard([&] { qputenv("PATH", path); });
+    const QString asked = bin.path() + "/asked";
+    const struct {
+        const char* ping; // its script; none: no ping program
+        bool delivered;
+        bool untried;
+    } cases[] = {
+        {"exit 0", true, false},
+        {"echo '1 packets transmitted, 0 received'; exit 1", false, false},
+        {"echo 'ping: socket: Operation not permitted' >&2; exit 2", true, true},
+        {nullptr, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ping ? c.ping : "no ping program");
+        QFile::remove(asked);
+        QFile::remove(bin.path() + "/ping");
+        if (c.ping)
+            writeScript(bin.path() + "/ping", "echo \"$*\" > " + QFile::encodeName(asked) + "\n" + c.ping + "\n");
+        EXPECT_EQ(deliver("PC1", "x"), c.delivered);
+        EXPECT_EQ(m1->DeliveryStatus, c.delivered ? "The message was successfully sent" : "No reply to PING");
+        EXPECT_EQ(m1->PingUntried, c.untried);
+        if (c.ping) {
+            QFile file(asked);
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), "-c 1 -W 1 -n 10.1.2.3\n");
+        }
+    }
+}
+
 TEST_F(Delivery, SocketLibraryThatWillNotStartShowsItsBoxForEachNode)
 {
     resolver->startupResult = 10091;
@@ -198,13 +239,14 @@ TEST(EchoAndNames, RealEchoToLoopbackAnswers)
     Module& module = t.program().module();
     EchoReply reply{};
     EXPECT_EQ(module.PingHost("127.0.0.1", NetSend::EchoPayload, reply), 0);
-    if (LinuxPinger().createFile()) {
+    const std::unique_ptr<IEchoHandle> own = LinuxPinger().createFile();
+    if (own && !dynamic_cast<SystemPingHandle*>(own.get())) {
         // A real answer carries our payload back from the address asked.
         EXPECT_EQ(reply.dataSize, 3);
         EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(reply.dataArea), 3), NetSend::EchoPayload);
         EXPECT_EQ(reply.address, 0x0100007Fu); // 127.0.0.1 in network order
     } else {
-        GTEST_LOG_(INFO) << "no ICMP socket can be opened here: the echo counts as answered";
+        GTEST_LOG_(INFO) << "no ICMP socket can be opened here: the system's ping answered";
     }
     EXPECT_EQ(module.PingHost("not.an.address", NetSend::EchoPayload, reply), -1);
     EXPECT_EQ(module.PingHost("", NetSend::EchoPayload, reply), -1);

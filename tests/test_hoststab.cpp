@@ -4,6 +4,7 @@
 #include "console/mainform.h"
 #include "console/program.h"
 #include "groups/locatehost.h"
+#include "platform/namecache.h"
 #include "tests/support/smalldisk.h"
 #include "tests/support/testprogram.h"
 
@@ -11,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTextCursor>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -317,4 +320,45 @@ TEST_F(HostsTab, AFailedSaveNamesWhatHelps)
         EXPECT_TRUE(m().tab3butsave->isEnabled()) << "a failed save can be tried again";
         m().tab3butClose->click();
     }
+}
+
+namespace {
+
+// The system's name cache, as if nscd ran here; its flush command is a stand-in on PATH.
+class StandInNscd : public LinuxNameCache {
+protected:
+    QStringList flushCommand() const override { return {"nscd", "-i", "hosts"}; }
+};
+
+} // namespace
+
+TEST(HostsRefresh, ARefusedFlushIsShownWithItsWordsAndOnlyARunOneIsRefreshed)
+{
+    QTemporaryDir bin;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+    const auto restore = qScopeGuard([&] { qputenv("PATH", path); });
+    TestProgram t;
+    t.pending.nameCache = std::make_unique<StandInNscd>();
+    t.nameCache = nullptr;
+    t.setSetting(QStringLiteral("STARTUP"), QStringLiteral("0"));
+    t.start();
+    forms::mainform& m = t.main();
+    m.tab3butreload->setEnabled(true);
+
+    writeScript(bin.path() + "/nscd", "echo 'Only root is allowed to use this option!' >&2\nexit 1\n");
+    m.tab3butreload->click();
+    ASSERT_FALSE(t.dialogs->shown.empty());
+    EXPECT_TRUE(t.dialogs->last()->text.startsWith("The network name table on this computer could not be refreshed "
+                                                   "(nscd: Only root is allowed to use this option!)"))
+        << t.dialogs->last()->text.toStdString();
+    EXPECT_TRUE(m.tab3butreload->isEnabled());
+    EXPECT_FALSE(m.panelText(1).contains("Refreshed"));
+
+    writeScript(bin.path() + "/nscd", "[ \"$*\" = '-i hosts' ] || exit 2\n");
+    t.dialogs->shown.clear();
+    m.tab3butreload->click();
+    EXPECT_TRUE(t.dialogs->shown.empty());
+    EXPECT_FALSE(m.tab3butreload->isEnabled());
+    EXPECT_EQ(m.panelText(1), "Status: The network table on this machine has been Refreshed with the new information");
 }

@@ -244,6 +244,7 @@ TEST(MessengerToSamba, ComputersThatRefuseMessagesFailAndTheLogCountsWhatArrived
     startWithSmbclient(t, taking, bin);
     Module1& m1 = t.program().module1();
     m1.CmdLineMode = 1;
+    m1.BootLog = "YES";
     t.main().hide();
     t.addGroup("mixed.mit", "127.0.0.5\r\n127.0.0.6\r\n127.0.0.1\r\n127.0.0.7\r\n");
     selectOption(t.main().tab1opt1);
@@ -256,5 +257,9 @@ TEST(MessengerToSamba, ComputersThatRefuseMessagesFailAndTheLogCountsWhatArrived
     EXPECT_EQ(results, (std::vector<QString>{"The message was successfully sent", "Service or Comms Error",
                                              "The message was successfully sent", "Service or Comms Error"}));
     EXPECT_TRUE(t.read("Logs/sent.Log").contains("Pass=2\r\nFail=2\r\n"));
+    // smbclient's own words for each refusal stand beside the node in the error log.
+    const QString log = QString::fromLatin1(t.read("errorlog.log"));
+    EXPECT_TRUE(log.contains("] [MESS] Messenger send failed (cli_message returned ")) << log.toStdString();
+    EXPECT_TRUE(log.contains("): 127.0.0.6\r\n")) << log.toStdString();
     EXPECT_EQ(taking.take(2).size(), 2);
 }

@@ -186,6 +186,24 @@ TEST_F(NodeStatus, DiagnosisFollowsModeStatusAndPingAnswer)
     EXPECT_EQ(d.lblStatus->palette().color(QPalette::WindowText), QColor(0, 0, 255));
 }
 
+TEST_F(NodeStatus, ANodeNoPingCouldBeSentToIsDiagnosedAsUntried)
+{
+    auto pinger = std::make_unique<FakePinger>();
+    pinger->available = false;
+    m1().platform().pinger = std::move(pinger);
+    m1().ClientMode = 0;
+    m1().ServiceName = QStringLiteral("MESSENGER");
+    t.messenger->code = 2136;
+    t.main().tab1sendcpu->setText(QStringLiteral("127.0.0.1"));
+    t.main().messtext->setText(QStringLiteral("hi"));
+    m1().SendDistribution(QStringLiteral("2"));
+    ASSERT_EQ(m1().TargetResult[0], kComms);
+    forms::frmNodeDetail& d = diagnose(0);
+    EXPECT_EQ(d.lblPing->text(), "Not tried");
+    EXPECT_TRUE(d.lblReason->text().startsWith("Corvane could not send a PING to this Node from this computer"));
+    EXPECT_EQ(causes(d).size(), 4);
+}
+
 TEST_F(NodeStatus, MessengerDiagnosisOfAComputerAndADomain)
 {
     targets({{"PC1", "Fail", kComms}, {"CORP (Domain)", "Fail", kDomain}, {"PC3", "Pass", kSent}}, "MESSENGER");

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace corvane;
@@ -352,7 +353,7 @@ TEST_F(Schedule, AnExistingTaskIsRefusedAndKeepsItsFile)
     main().butSchedule_Click();
     scheduleTask(QStringLiteral("weekly"));
     EXPECT_EQ(t.dialogs->last()->text,
-              "The task already exists or another error has occured. Please enter a new name.");
+              "The task already exists or another error has occured. Please enter a new name.\r\nexists");
     EXPECT_EQ(t.dialogs->last()->title, "Corvane");
     EXPECT_EQ(t.dialogs->last()->icon, MsgIcon::Exclamation);
     EXPECT_EQ(t.read(QStringLiteral("Schedule/weekly.txt")), "old content\r\n") << "the waiting task sends its own";
@@ -367,6 +368,22 @@ TEST_F(Schedule, AnExistingTaskIsRefusedAndKeepsItsFile)
     EXPECT_EQ(scheduleFolder(), QStringList({"Daily.txt", "weekly.txt"}));
     ASSERT_EQ(t.tasks->saved.size(), 1u);
     EXPECT_EQ(t.tasks->saved[0].parameters, "/g=\"SALES.mit:DAILY.txt\"");
+}
+
+TEST_F(Schedule, AUserThatAtRefusesIsToldWhyAndNothingIsWritten)
+{
+    QTemporaryDir bin;
+    auto at = std::make_unique<AtTaskAgent>();
+    at->atqProgram = writeScript(bin.path() + "/atq", "echo 'You do not have permission to use at.' >&2\nexit 1\n");
+    m1().platform().tasks = std::move(at);
+    t.tasks = nullptr;
+    plainGroupMessage();
+    main().butSchedule_Click();
+    scheduleTask(QStringLiteral("weekly"));
+    EXPECT_EQ(t.dialogs->last()->text, "The task already exists or another error has occured. Please enter a new "
+                                       "name.\r\nYou do not have permission to use at.");
+    EXPECT_TRUE(scheduleFolder().isEmpty());
+    EXPECT_TRUE(scheduler().isVisible());
 }
 
 TEST_F(Schedule, ARefusedRegistrationIsNotReportedAsCreated)

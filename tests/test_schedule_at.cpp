@@ -200,8 +200,8 @@ TEST_F(AtQueue, TheSchedulerRegistersAJobThatRunsTheProgramWithQuotedValues)
     t.dialogs->answer(MsgAnswer::Yes);
     scheduler.txtName->setText(name.toUpper());
     scheduler.cmdNew_Click();
-    EXPECT_EQ(t.dialogs->last()->text,
-              "The task already exists or another error has occured. Please enter a new name.");
+    EXPECT_TRUE(t.dialogs->last()->text.startsWith(
+        "The task already exists or another error has occured. Please enter a new name.\r\na task named"));
     ASSERT_TRUE(agent.jobsNamed(QStringLiteral("Corvane - ") + name, jobs));
     EXPECT_EQ(jobs.size(), 1);
 }
