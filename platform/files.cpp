@@ -1,11 +1,13 @@
 #include "platform/files.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -420,34 +422,72 @@ bool sameFile(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Removes what stopped saves of the file at `path` left beside it. A save holds its new file locked
-// while it has a name; one that is not locked is nobody's.
+// Removes the file `name` (relative to the folder `at`) when it is a save's own file that no save
+// holds locked any more. A save holds its files locked while it needs them.
+void removeUnheld(int at, const char* name)
+{
+    struct stat seen {};
+    // The type is looked at first: opening a device can act on it.
+    if (::fstatat(at, name, &seen, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(seen.st_mode) || seen.st_nlink != 1)
+        return;
+    const FileDescriptor fd(::openat(at, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat opened {};
+    if (!fd.isOpen() || ::fstat(fd.get(), &opened) != 0 || !sameFile(opened, seen) ||
+        !lockFile(fd.get(), LOCK_EX | LOCK_NB))
+        return;
+    // Its save may have renamed it over the target and let it go meanwhile.
+    struct stat now {};
+    if (::fstatat(at, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(now, opened))
+        ::unlinkat(at, name, 0);
+}
+
+// Removes what stopped saves of the file at `path` left beside it: new files of the temporary form.
 void removeLeftovers(const QByteArray& path)
 {
     const QByteArray prefix = temporaryPrefix(path);
     DIR* folder = ::opendir(folderOf(path).constData());
     if (!folder)
         return;
-    const int at = ::dirfd(folder);
     while (const dirent* entry = ::readdir(folder)) {
-        const QByteArray name(entry->d_name);
-        struct stat seen {};
-        // The type is looked at first: opening a device can act on it.
-        if (!isTemporaryName(name, prefix) || ::fstatat(at, name.constData(), &seen, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(seen.st_mode) || seen.st_nlink != 1)
-            continue;
-        const FileDescriptor fd(
-            ::openat(at, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-        struct stat opened {};
-        if (!fd.isOpen() || ::fstat(fd.get(), &opened) != 0 || !sameFile(opened, seen) ||
-            !lockFile(fd.get(), LOCK_EX | LOCK_NB))
-            continue;
-        // Its save may have renamed it over the target and let it go meanwhile.
-        struct stat now {};
-        if (::fstatat(at, name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(now, opened))
-            ::unlinkat(at, name.constData(), 0);
+        if (isTemporaryName(QByteArray(entry->d_name), prefix))
+            removeUnheld(::dirfd(folder), entry->d_name);
     }
     ::closedir(folder);
+}
+
+// A save in place keeps a whole copy of the old text beside its target while it writes: a dot, the
+// target's name and this. A save stopped during its write leaves it; the next save that succeeds
+// removes it.
+constexpr char kOldCopySuffix[] = ".corvane-old";
+
+QByteArray oldCopyPath(const QByteArray& path)
+{
+    return folderOf(path) + '.' + path.mid(path.lastIndexOf('/') + 1) + kOldCopySuffix;
+}
+
+// Where the target's folder takes no file of this user, the copy goes into the user's own folder
+// for it, named after the target's whole path with each slash as a percent sign:
+// `~/.local/state/corvane/%etc%hosts` (or under `$XDG_STATE_HOME`). Empty without a home.
+QByteArray awayCopyPath(const QByteArray& path)
+{
+    QByteArray state = qgetenv("XDG_STATE_HOME");
+    if (!state.startsWith('/')) {
+        const QString home = QDir::homePath();
+        if (home.isEmpty() || home == QDir::rootPath())
+            return {};
+        state = QFile::encodeName(home) + "/.local/state";
+    }
+    const QByteArray whole = QFile::encodeName(QFileInfo(QFile::decodeName(path)).absoluteFilePath());
+    return state + "/corvane/" + QByteArray(whole).replace('/', '%');
+}
+
+// Removes the copies of an older text that stopped saves in place left, once the file holds a
+// whole text again.
+void removeOldCopies(const QByteArray& path)
+{
+    removeUnheld(AT_FDCWD, oldCopyPath(path).constData());
+    if (const QByteArray away = awayCopyPath(path); !away.isEmpty())
+        removeUnheld(AT_FDCWD, away.constData());
 }
 
 // The new file of a save, in the target's folder. Where the file system allows, it has no name
@@ -457,40 +497,51 @@ struct NewFile {
     QByteArray name; // empty while it has none
 };
 
+// Gives the unnamed file the name `name`: through /proc, or without /proc the descriptor itself,
+// which only the administrator may link. 0, or the error number.
+int linkUnnamed(int fd, const QByteArray& name)
+{
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0)
+        return 0;
+    if (errno == ENOENT && ::linkat(fd, "", AT_FDCWD, name.constData(), AT_EMPTY_PATH) == 0)
+        return 0;
+    return errno;
+}
+
 // Gives the file its name, locked first so that no other save takes it for a leftover. 0, or the
 // error number.
 int nameNewFile(const QByteArray& path, NewFile& file)
 {
     // Where the file system keeps no locks, no other save can lock the file to remove it either.
     lockFile(file.fd.get(), LOCK_EX);
-    const QByteArray self = "/proc/self/fd/" + QByteArray::number(file.fd.get());
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray name = temporaryName(path);
-        int result = ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW);
-        // Without /proc, the administrator may link the descriptor itself.
-        if (result != 0 && errno == ENOENT)
-            result = ::linkat(file.fd.get(), "", AT_FDCWD, name.constData(), AT_EMPTY_PATH);
-        if (result == 0) {
+        const int error = linkUnnamed(file.fd.get(), name);
+        if (!error) {
             file.name = name;
             return 0;
         }
-        if (errno != EEXIST)
-            return errno;
+        if (error != EEXIST)
+            return error;
     }
     return EEXIST;
 }
 
 // A new, empty file for the save, that nobody but this user may read: `mode` 0600 keeps it private
-// until the old file's owner and mode are given to it. 0, or the error number.
-int createNewFile(const QByteArray& path, mode_t mode, NewFile& file)
+// until the old file's owner and mode are given to it. Without `unnamed`, it is named from the
+// start. 0, or the error number.
+int createNewFile(const QByteArray& path, mode_t mode, NewFile& file, bool unnamed = true)
 {
-    file.fd.reset(::open(folderOf(path).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
-    if (file.fd.isOpen())
-        return 0;
-    // A file system without unnamed files (or a kernel without them, which takes the flag for a
-    // folder's) gets a named file; a save stopped meanwhile leaves it for the next save to remove.
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-        return errno;
+    if (unnamed) {
+        file.fd.reset(::open(folderOf(path).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+        if (file.fd.isOpen())
+            return 0;
+        // A file system without unnamed files (or a kernel without them, which takes the flag for a
+        // folder's) gets a named file; a save stopped meanwhile leaves it for the next save to remove.
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return errno;
+    }
     for (int attempt = 0; attempt < 100; ++attempt) {
         file.name = temporaryName(path);
         file.fd.reset(::open(file.name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
@@ -514,6 +565,16 @@ int createNewFile(const QByteArray& path, mode_t mode, NewFile& file)
     return EEXIST;
 }
 
+// Flushes the folder that holds `path`, so that the names in it survive a crash. A file system
+// that keeps nothing to flush says so with EINVAL. 0, or the error number.
+int flushFolder(const QByteArray& path)
+{
+    const FileDescriptor folder(::open(folderOf(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.isOpen() || (::fsync(folder.get()) != 0 && errno != EINVAL))
+        return errno;
+    return 0;
+}
+
 struct RenameOutcome {
     int error = 0;
     // The rename could not be done, but the file may still be written in place: the folder takes no
@@ -523,14 +584,15 @@ struct RenameOutcome {
     // The new file took the old one's place, but the folder could not be flushed: a crash may yet
     // bring the old one back.
     bool changed = false;
+    // The new file was complete but could not be given a name.
+    bool unnamed = false;
 };
 
-RenameOutcome renameOver(const QByteArray& path, QByteArrayView bytes, const OldFile* old, bool carryAll)
+RenameOutcome renameOnce(const QByteArray& path, QByteArrayView bytes, const OldFile* old, bool carryAll, bool unnamed)
 {
-    removeLeftovers(path);
     NewFile fresh;
     // A file that is not there yet keeps nobody out: it gets the mode every new file of the operator gets.
-    if (const int error = createNewFile(path, old ? 0600 : 0666, fresh))
+    if (const int error = createNewFile(path, old ? 0600 : 0666, fresh, unnamed))
         return {error, true};
     const auto discard = [&fresh](int error, bool inPlace, bool mountPoint = false) {
         if (!fresh.name.isEmpty())
@@ -557,8 +619,11 @@ RenameOutcome renameOver(const QByteArray& path, QByteArrayView bytes, const Old
     if (error)
         return discard(error, error == ENOSPC || error == EDQUOT);
     if (fresh.name.isEmpty()) {
-        if (const int cause = nameNewFile(path, fresh))
-            return discard(cause, cause == EACCES || cause == EPERM);
+        if (const int cause = nameNewFile(path, fresh)) {
+            RenameOutcome outcome = discard(cause, cause == EACCES || cause == EPERM);
+            outcome.unnamed = true;
+            return outcome;
+        }
     }
     if (::rename(fresh.name.constData(), path.constData()) != 0) {
         const int cause = errno;
@@ -566,12 +631,25 @@ RenameOutcome renameOver(const QByteArray& path, QByteArrayView bytes, const Old
         return discard(cause, mounted || cause == EACCES || cause == EPERM, mounted);
     }
     fresh.fd.reset();
-    // Only a flushed folder keeps the new name after a crash. A file system that keeps nothing to
-    // flush says so with EINVAL.
-    const FileDescriptor folder(::open(folderOf(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folder.isOpen() || (::fsync(folder.get()) != 0 && errno != EINVAL))
-        return {errno, false, false, true};
+    // Only a flushed folder keeps the new name after a crash.
+    if (const int cause = flushFolder(path))
+        return {cause, false, false, true};
     return {};
+}
+
+RenameOutcome renameOver(const QByteArray& path, QByteArrayView bytes, const OldFile* old, bool carryAll)
+{
+    removeLeftovers(path);
+    RenameOutcome outcome = renameOnce(path, bytes, old, carryAll, true);
+    // Without /proc and without the right to link a descriptor, an unnamed file can never be named:
+    // it goes, and a file named from the start is written instead.
+    if (outcome.unnamed)
+        outcome = renameOnce(path, bytes, old, carryAll, false);
+    // The file is whole again: the copy of an older text that a stopped save in place left is no
+    // longer needed.
+    if (!outcome.error)
+        removeOldCopies(path);
+    return outcome;
 }
 
 QString saveErrorText(const RenameOutcome& outcome)
@@ -615,11 +693,119 @@ int overwrite(int fd, QByteArrayView bytes, qint64 length, char filler)
     return writeAll(fd, padded, 0);
 }
 
+// The whole copy of the old text that a save in place keeps beside its target, held locked while the
+// save runs so that no other save removes it.
+struct OldCopy {
+    FileDescriptor fd;
+    QByteArray name;
+    bool own = false; // made by this save; else a stopped save's, whose text is older than the file's
+};
+
+// Takes the copy at `name` that a save stopped during its write left: the file may hold part of each
+// text, and the copy is the whole one, so it stays as it is. 0, EBUSY while another save holds
+// it, ENOENT when it is gone (its save finished meanwhile), or the error number.
+int takeOldCopy(const QByteArray& name, OldCopy& copy)
+{
+    struct stat seen {};
+    if (::lstat(name.constData(), &seen) != 0)
+        return errno;
+    if (!S_ISREG(seen.st_mode))
+        return EEXIST;
+    copy.fd.reset(::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!copy.fd.isOpen())
+        return errno;
+    if (!lockFile(copy.fd.get(), LOCK_EX | LOCK_NB)) {
+        const int error = errno == EWOULDBLOCK ? EBUSY : errno;
+        copy.fd.reset();
+        return error;
+    }
+    struct stat opened {
+    }, now{};
+    if (::fstat(copy.fd.get(), &opened) == 0 && ::lstat(name.constData(), &now) == 0 && sameFile(opened, now)) {
+        copy.name = name;
+        return 0;
+    }
+    copy.fd.reset();
+    return ENOENT;
+}
+
+// Writes the old text into a new copy at `name`, flushed, name and all. Until it is whole the copy
+// has a temporary name formed after `base`, which the next save removes. 0, EEXIST when another
+// save made a copy there meanwhile, or the error number.
+int makeOldCopy(const QByteArray& base, const QByteArray& name, QByteArrayView old, OldCopy& copy)
+{
+    removeLeftovers(base);
+    NewFile fresh;
+    if (const int error = createNewFile(base, 0600, fresh, false))
+        return error;
+    int error = writeAll(fresh.fd.get(), old, 0);
+    if (!error && ::fsync(fresh.fd.get()) != 0)
+        error = errno;
+    // A copy that another save made meanwhile is not replaced.
+    if (!error && ::renameat2(AT_FDCWD, fresh.name.constData(), AT_FDCWD, name.constData(), RENAME_NOREPLACE) != 0)
+        error = errno;
+    struct stat seen {};
+    if (error == EINVAL && ::lstat(name.constData(), &seen) != 0 && errno == ENOENT)
+        error = ::rename(fresh.name.constData(), name.constData()) == 0 ? 0 : errno;
+    if (error) {
+        ::unlink(fresh.name.constData());
+        return error;
+    }
+    if (const int cause = flushFolder(name)) {
+        ::unlink(name.constData());
+        return cause;
+    }
+    copy.fd = std::move(fresh.fd);
+    copy.name = name;
+    copy.own = true;
+    return 0;
+}
+
+// Keeps a whole copy of the old text beside the file, written and flushed before a byte of the file
+// is written; where the folder takes no file of this user, in the user's own folder. A copy that is
+// in either place already is kept as it is. 0, or the error number; EBUSY while another save holds
+// the copy.
+int keepOldCopy(const QByteArray& path, QByteArrayView old, OldCopy& copy)
+{
+    const QByteArray beside = oldCopyPath(path);
+    const QByteArray away = awayCopyPath(path);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        int error = takeOldCopy(beside, copy);
+        if (error == ENOENT && !away.isEmpty())
+            error = takeOldCopy(away, copy);
+        if (error != ENOENT)
+            return error;
+        error = makeOldCopy(path, beside, old, copy);
+        if ((error == EACCES || error == EPERM || error == EROFS) && !away.isEmpty()) {
+            QDir().mkpath(QFile::decodeName(folderOf(away)));
+            error = makeOldCopy(away, away, old, copy);
+        }
+        if (error != EEXIST)
+            return error;
+    }
+    return EEXIST;
+}
+
+// Removes the copy, which the file no longer needs: it holds a whole text again.
+void dropOldCopy(OldCopy& copy)
+{
+    struct stat held {
+    }, now{};
+    if (copy.fd.isOpen() && ::fstat(copy.fd.get(), &held) == 0 && ::lstat(copy.name.constData(), &now) == 0 &&
+        sameFile(held, now))
+        ::unlink(copy.name.constData());
+    copy.fd.reset();
+}
+
 FileSave inPlace(const QByteArray& path, QByteArrayView bytes, char filler, bool mountPoint,
                  const std::function<void()>& step)
 {
-    const auto fail = [mountPoint](int error, bool changed = false) {
-        return failed(error, SaveWay::WriteInPlace, changed, mountPoint);
+    OldCopy copy;
+    const auto fail = [mountPoint, &copy](int error, bool changed = false) {
+        FileSave save = failed(error, SaveWay::WriteInPlace, changed, mountPoint);
+        if (changed && copy.fd.isOpen())
+            save.reason += QStringLiteral("; its old text is kept whole in ") + QFile::decodeName(copy.name);
+        return save;
     };
     const auto changedNow = [&step] {
         if (step)
@@ -632,10 +818,22 @@ FileSave inPlace(const QByteArray& path, QByteArrayView bytes, char filler, bool
     QByteArray old;
     if (const int error = readAll(fd.get(), old, std::numeric_limits<qint64>::max(), info.st_size))
         return fail(error);
+    // Without a whole copy of the old text, a save stopped part way could lose it: no copy, no save.
+    if (const int error = keepOldCopy(path, old, copy)) {
+        FileSave save = fail(error);
+        save.reason = error == EBUSY
+                          ? QStringLiteral("another copy of the program is saving it")
+                          : QStringLiteral("a copy of its old text could not be kept: ") + fileErrorText(error);
+        return save;
+    }
     // The room is taken before a byte is written: a full disk refuses here, with the file untouched.
     if (bytes.size() > old.size() && ::fallocate(fd.get(), FALLOC_FL_KEEP_SIZE, 0, bytes.size()) != 0 &&
-        errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL)
-        return fail(errno);
+        errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL) {
+        const int error = errno;
+        if (copy.own)
+            dropOldCopy(copy);
+        return fail(error);
+    }
     int error = overwrite(fd.get(), bytes, old.size(), filler);
     changedNow();
     if (!error && ::ftruncate(fd.get(), bytes.size()) != 0)
@@ -644,6 +842,8 @@ FileSave inPlace(const QByteArray& path, QByteArrayView bytes, char filler, bool
         changedNow();
         if (::fsync(fd.get()) != 0)
             return fail(errno, true);
+        dropOldCopy(copy);
+        removeOldCopies(path);
         FileSave save = saved(SaveWay::WriteInPlace);
         save.mountPoint = mountPoint;
         return save;
@@ -654,6 +854,9 @@ FileSave inPlace(const QByteArray& path, QByteArrayView bytes, char filler, bool
     const bool restored = overwrite(fd.get(), old, length, filler) == 0 && ::ftruncate(fd.get(), old.size()) == 0 &&
                           ::fsync(fd.get()) == 0;
     changedNow();
+    // What went back is the text this save read, which a stopped save may have left mixed.
+    if (restored && copy.own)
+        dropOldCopy(copy);
     return fail(error, !restored);
 }
 

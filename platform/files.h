@@ -112,8 +112,9 @@ bool isWriteProtected(const QString& path);
 // failure the old content stays and the error is returned. The new file keeps the old one's mode
 // and, where this user may give them, its owner and extended attributes, from before it holds a
 // byte of the new content; until then nobody else may read it. Where the file system allows, it has
-// no name until it is complete; a named one that a stopped save left is removed by the next save of
-// the file. A write-protected file is never replaced, whoever runs the program.
+// no name until it is complete (where it cannot be named, one named from the start is written); a
+// named one that a stopped save left is removed by the next save of the file, and so is the copy of
+// the old text that a stopped save in place left. A write-protected file is never replaced, whoever runs the program.
 // `changed`, when given, tells a failure after which the file already holds the new content: the
 // folder could not be flushed, so a crash may still bring the old one back.
 bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error = nullptr, bool* changed = nullptr);
@@ -158,9 +159,15 @@ struct FileSave {
 // Saves by rename (a missing file is made new). Everything the old file carried goes over to the new
 // one, or the old file stays as it was.
 FileSave replaceByRename(const QString& path, QByteArrayView bytes);
-// Saves in place, so that a save stopped at any moment leaves the old content or the new one: room
-// for a longer text is reserved before a byte is written; a shorter one is written padded to the
-// old length with `filler`, a byte the file's format ignores standing alone (a line end makes blank
+// Saves in place. Before a byte of the file is written, a whole copy of its old text is written and
+// flushed beside it, `.<name>.corvane-old` (where the folder takes no file of this user, in the
+// user's own folder: `~/.local/state/corvane/` or `$XDG_STATE_HOME/corvane/`, named after the whole
+// path with each slash as `%`); without the copy nothing is written. The copy goes once the new text
+// is written and flushed, so a save stopped at any moment leaves the file whole (the old text or the
+// new), or else the old text whole in the copy. A copy that a stopped save left holds the older
+// whole text: it is kept as it is, and removed by the next save of the file that succeeds. Room for
+// a longer text is reserved before a byte is written; a shorter one is written padded to the old
+// length with `filler`, a byte the file's format ignores standing alone (a line end makes blank
 // lines), and only then is the file cut to its length; a write that fails puts the old content back.
 // `step`, when given, runs after each change to the file's content: there the file holds what a
 // kill at that moment would leave.
@@ -168,7 +175,8 @@ FileSave writeInPlace(const QString& path, QByteArrayView bytes, char filler, co
 // Saves the hosts file by rename where its folder takes a new file that carries everything the old
 // one did, and in place where it cannot: a folder this user may not write, a folder too full for a
 // new file, a file mounted over its folder's entry, or a file with other names (hard links) that a
-// rename would leave with the old text.
+// rename would leave with the old text. Where no copy of the old text can be kept either (a full
+// disk), it is not saved.
 FileSave saveHostsFile(const QString& path, const QByteArray& bytes);
 
 } // namespace corvane

@@ -18,6 +18,7 @@
 #include <cstdarg>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <thread>
 
 #include <dirent.h>
@@ -36,11 +37,12 @@ using namespace corvane::test;
 
 namespace {
 
-// Faults that a system gives rarely, asked for by a test: this program's flock, fsync and open stand
-// in front of the C library's, for the file unit's calls as for any other.
+// Faults that a system gives rarely, asked for by a test: this program's flock, fsync, open and
+// linkat stand in front of the C library's, for the file unit's calls as for any other.
 std::atomic<bool> noLocks = false;        // flock fails as where the file system keeps no locks
 std::atomic<bool> noFolderFlush = false;  // a folder's fsync fails as on a failing disk
 std::atomic<bool> noUnnamedFiles = false; // the file system makes no O_TMPFILE files
+std::atomic<bool> noNaming = false;       // no /proc, and no right to link a descriptor
 
 } // namespace
 
@@ -79,6 +81,15 @@ extern "C" int open(const char* path, int flags, ...)
     return static_cast<int>(::syscall(SYS_openat, AT_FDCWD, path, flags, mode));
 }
 
+extern "C" int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) noexcept
+{
+    if (noNaming && ((flags & AT_EMPTY_PATH) || std::strncmp(from, "/proc/self/fd/", 14) == 0)) {
+        errno = ENOENT;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_linkat, fromFolder, from, toFolder, to, flags));
+}
+
 namespace {
 
 class Files : public ::testing::Test {
@@ -105,13 +116,24 @@ protected:
     QTemporaryDir dir;
 };
 
-// The two ways a new file of a save is made: without a name until it is complete, and named from
-// the start where the file system cannot make one without.
+// The ways a new file of a save is made: without a name until it is complete, and named from the
+// start where the file system cannot make one without, or where an unnamed one cannot be named.
 struct Unnamed {
     const char* name;
     bool available;
+    bool nameable = true;
+    void apply() const
+    {
+        noUnnamedFiles = !available;
+        noNaming = !nameable;
+    }
+    static void reset()
+    {
+        noUnnamedFiles = false;
+        noNaming = false;
+    }
 };
-constexpr Unnamed kNewFiles[] = {{"unnamed", true}, {"named", false}};
+constexpr Unnamed kNewFiles[] = {{"unnamed", true}, {"named", false}, {"unnamed but not nameable", true, false}};
 
 const QByteArray kOld = "127.0.0.1 localhost\n10.0.0.5 pc5\n10.0.0.6 pc6\n";
 
@@ -262,7 +284,7 @@ TEST_F(Files, TheHostsFileIsReplacedByRenameUnlessOtherNamesWouldKeepTheOldText)
     EXPECT_EQ(read(other), kOld) << "the other name shows the new text too";
 }
 
-TEST_F(Files, AFullDiskOrAMountPointIsWrittenInPlace)
+TEST_F(Files, AMountPointIsWrittenInPlaceAndAFullDiskIsLeftAsItWas)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "mounting a file system takes root";
@@ -270,21 +292,20 @@ TEST_F(Files, AFullDiskOrAMountPointIsWrittenInPlace)
     if (!disk.mounted())
         GTEST_SKIP() << "no tmpfs to mount";
     const QString hosts = disk.path() + QStringLiteral("/hosts");
+    const auto untouched = [&hosts](const QByteArray& text, const FileSave& save, int error) {
+        EXPECT_EQ(save.error, error) << save.reason.toStdString();
+        EXPECT_FALSE(save.changed);
+        EXPECT_EQ(read(hosts), text);
+        EXPECT_EQ(status(hosts).st_mtim.tv_sec, 1000000) << "the file was written";
+    };
+    // A write would set the time to now.
+    const timespec times[2] = {{1000000, 0}, {1000000, 0}};
     write(hosts, kOld + QByteArray(3000, '#') + '\n');
     disk.fill();
-    // Not even a small new file fits, but a shorter text fits where the old one stands.
-    FileSave save = saveHostsFile(hosts, kOld);
-    EXPECT_EQ(save.error, 0) << save.reason.toStdString();
-    EXPECT_EQ(read(hosts), kOld);
-
-    // A longer text is refused before a byte is written; a write would set the time to now.
-    const timespec times[2] = {{1000000, 0}, {1000000, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(hosts).constData(), times, 0), 0);
-    save = saveHostsFile(hosts, kOld + QByteArray(8000, '#'));
-    EXPECT_EQ(save.error, ENOSPC);
-    EXPECT_FALSE(save.changed);
-    EXPECT_EQ(read(hosts), kOld);
-    EXPECT_EQ(status(hosts).st_mtim.tv_sec, 1000000) << "the file was written before the room was there";
+    // Neither a new file nor a copy of the old text fits: even a shorter text is not written in place.
+    untouched(kOld + QByteArray(3000, '#') + '\n', saveHostsFile(hosts, kOld), ENOSPC);
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"filler", "hosts"}));
 
     // Mounted over a file of another folder, as a container's hosts file is: from another file
     // system, or from the folder's own. (A read-only one the hosts tab shows.)
@@ -295,11 +316,18 @@ TEST_F(Files, AFullDiskOrAMountPointIsWrittenInPlace)
         write(source, kOld);
         SmallDisk mount;
         ASSERT_TRUE(mount.bind(source, mounted, false));
-        save = saveHostsFile(mounted, "127.0.0.1 localhost\n");
+        const FileSave save = saveHostsFile(mounted, "127.0.0.1 localhost\n");
         EXPECT_EQ(save.error, 0);
         EXPECT_TRUE(save.mountPoint) << "the advice names the mount";
         EXPECT_EQ(read(source), "127.0.0.1 localhost\n");
     }
+    // The copy of the old text fits beside the mount point, but a longer text does not fit on the
+    // full disk: it is refused before a byte is written.
+    SmallDisk mount;
+    ASSERT_TRUE(mount.bind(hosts, mounted, false));
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(hosts).constData(), times, 0), 0);
+    untouched("127.0.0.1 localhost\n", saveHostsFile(mounted, kOld + QByteArray(80000, '#')), ENOSPC);
+    EXPECT_EQ(entries(), (QStringList{"hosts", "near"})) << "the copy of the old text went with the save";
 }
 
 TEST_F(Files, AnAppendWaitsForTheLockAnotherCopyHolds)
@@ -336,7 +364,7 @@ TEST_F(Files, AWatcherOfTheFolderNeverSeesTheNewContentOfAPrivateFile)
     const QByteArray texts[] = {"HOSTPATH=/etc/hosts\r\n" + QByteArray(8000, 'a'), QByteArray(9000, 'b') + "\r\n"};
     for (const Unnamed& way : kNewFiles) {
         SCOPED_TRACE(way.name);
-        noUnnamedFiles = !way.available;
+        way.apply();
         write(ini, texts[0]);
         ::chmod(QFile::encodeName(ini).constData(), 0600);
         std::atomic<bool> stop = false;
@@ -360,19 +388,21 @@ TEST_F(Files, AWatcherOfTheFolderNeverSeesTheNewContentOfAPrivateFile)
                     ::closedir(listing);
             }
         });
+        int failed = 0;
         for (int save = 0; save < 300; ++save)
-            ASSERT_TRUE(writeWholeFile(ini, texts[(save + 1) % 2]));
+            failed += writeWholeFile(ini, texts[(save + 1) % 2]) ? 0 : 1;
         stop = true;
         watcher.join();
+        EXPECT_EQ(failed, 0);
         EXPECT_TRUE(exposed.isEmpty()) << exposed.join(", ").toStdString();
-        if (!way.available) {
+        if (!way.available || !way.nameable) {
             EXPECT_GT(seen, 0) << "the watcher saw no new file: it proves nothing";
         }
         EXPECT_EQ(status(ini).st_mode & 07777, 0600u);
         EXPECT_EQ(read(ini), texts[0]);
         EXPECT_EQ(entries(), QStringList{"Corvane.ini"});
     }
-    noUnnamedFiles = false;
+    Unnamed::reset();
     ::umask(umaskBefore);
 }
 
@@ -389,7 +419,7 @@ TEST_F(Files, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewTextAndNoLitter)
             const pid_t child = ::fork();
             ASSERT_GE(child, 0);
             if (child == 0) {
-                noUnnamedFiles = !way.available;
+                way.apply();
                 for (int save = 0;; ++save)
                     writeWholeFile(hosts, texts[save % 2]);
             }
@@ -405,14 +435,86 @@ TEST_F(Files, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewTextAndNoLitter)
             }
         }
         // Only the moment between naming the new file and its rename can leave one.
-        if (way.available) {
+        if (way.available && way.nameable) {
             EXPECT_LE(leftovers.size(), 3);
         }
-        noUnnamedFiles = !way.available;
+        way.apply();
         EXPECT_TRUE(writeWholeFile(hosts, texts[1]));
-        noUnnamedFiles = false;
+        Unnamed::reset();
         EXPECT_EQ(entries(), QStringList{"hosts"}) << "the next save removes what a killed one left";
     }
+}
+
+// Makes a folder unchangeable while it lives: no file is made, removed or renamed in it, even by root.
+struct Unchangeable {
+    explicit Unchangeable(const QString& folder)
+        : fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        set = ::ioctl(fd.get(), FS_IOC_GETFLAGS, &flags) == 0 &&
+              ::ioctl(fd.get(), FS_IOC_SETFLAGS, &(flags |= FS_IMMUTABLE_FL)) == 0;
+    }
+    ~Unchangeable()
+    {
+        if (set)
+            ::ioctl(fd.get(), FS_IOC_SETFLAGS, &(flags &= ~FS_IMMUTABLE_FL));
+    }
+    FileDescriptor fd;
+    int flags = 0;
+    bool set = false;
+};
+
+// A hosts file with another name is written in place; a child saves it over and over and is killed
+// at a random moment, 60 times for each place of the copy: beside the file, or in the user's own
+// folder where the file's folder takes no new file. A text of a few megabytes takes more than one
+// write.
+TEST_F(Files, ASaveInPlaceKilledAtAnyMomentLeavesTheFileWholeOrItsOldTextBesideIt)
+{
+    const QString hosts = path("hosts");
+    QTemporaryDir state;
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+    const QByteArray texts[] = {kOld + QByteArray(3 << 20, '#') + '\n', kOld + QByteArray(2 << 20, 'x') + '\n'};
+    // A text followed by blank lines, which the hosts format ignores, is whole.
+    const auto whole = [&texts](const QByteArray& now) {
+        return std::ranges::any_of(texts, [&now](const QByteArray& text) {
+            return now.startsWith(text) && now.count('\n') == text.count('\n') + now.size() - text.size();
+        });
+    };
+    write(hosts, texts[0]);
+    ASSERT_EQ(::link(QFile::encodeName(hosts).constData(), QFile::encodeName(path("hosts.link")).constData()), 0);
+    for (const bool folderTakesNone : {false, true}) {
+        SCOPED_TRACE(folderTakesNone ? "in the user's folder" : "beside the file");
+        const QString copy = folderTakesNone ? state.filePath("corvane/" + QString(hosts).replace('/', '%'))
+                                             : path(".hosts.corvane-old");
+        std::optional<Unchangeable> folder;
+        if (folderTakesNone && !folder.emplace(dir.path()).set) {
+            if (::geteuid() == 0)
+                ADD_FAILURE() << "no unchangeable folder here";
+            continue;
+        }
+        int copies = 0;
+        for (int kill = 0; kill < 60; ++kill) {
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                for (int save = 0;; ++save)
+                    saveHostsFile(hosts, texts[save % 2]);
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(QRandomGenerator::global()->bounded(50000)));
+            ::kill(child, SIGKILL);
+            ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+            const QByteArray now = read(hosts);
+            const bool kept = QFile::exists(copy);
+            copies += kept;
+            EXPECT_TRUE(whole(now) || (kept && (read(copy) == texts[0] || read(copy) == texts[1])))
+                << "kill " << kill << ": " << now.size() << " bytes, " << (kept ? "a copy" : "no copy");
+        }
+        const FileSave save = saveHostsFile(hosts, texts[1]);
+        EXPECT_EQ(save.error, 0) << save.reason.toStdString();
+        EXPECT_EQ(read(hosts), texts[1]);
+        EXPECT_EQ(entries(), (QStringList{"hosts", "hosts.link"})) << "the copy and its new files beside are gone";
+        EXPECT_TRUE(QDir(state.filePath("corvane")).isEmpty()) << "the copy kept away is gone (" << copies << " kept)";
+    }
+    qunsetenv("XDG_STATE_HOME");
 }
 
 // A file of a save's name that no save holds locked is a leftover; the rest is left alone.
