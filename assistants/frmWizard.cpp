@@ -275,6 +275,8 @@ void frmWizard::ShowWizardStep()
 
     switch (step) {
     case 0:
+        // Each pass starts from the alias in use, so a sender left as it is keeps it.
+        txtFrom->setText(program_.frmOptions().txtAlias->text());
         hideFrames(1, 7);
         showStep(0, QStringLiteral(" Welcome to the Corvane Wizard!"),
                  {QStringLiteral("The Corvane wizard will guide you through the stages of creating a message to send "

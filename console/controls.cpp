@@ -154,17 +154,23 @@ void setWindowKeys(QWidget* window, QPushButton* enter, std::function<void()> es
 
 void setTextColour(QWidget* control, const QColor& colour)
 {
+    // The colour of an enabled caption only: a disabled control keeps the desktop's disabled colour,
+    // and so looks as any control that takes no click.
+    static constexpr QPalette::ColorGroup enabled[] = {QPalette::Active, QPalette::Inactive};
+    static constexpr QPalette::ColorRole roles[] = {QPalette::WindowText, QPalette::ButtonText};
     // Only the control's own caption: what it holds (a frame's message box and its scroll bar) keeps
     // the colours it has.
     for (QWidget* child : control->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         QPalette own = child->palette();
-        for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText})
-            own.setColor(role, own.color(role));
+        for (const QPalette::ColorGroup group : enabled)
+            for (const QPalette::ColorRole role : roles)
+                own.setColor(group, role, own.color(group, role));
         child->setPalette(own);
     }
     QPalette palette = control->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    palette.setColor(QPalette::ButtonText, colour);
+    for (const QPalette::ColorGroup group : enabled)
+        for (const QPalette::ColorRole role : roles)
+            palette.setColor(group, role, colour);
     control->setPalette(palette);
 }
 

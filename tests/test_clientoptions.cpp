@@ -17,7 +17,7 @@ const QString placeholder = QStringLiteral("<A HTML file will be used as the mes
 
 QColor textColour(QRadioButton* option)
 {
-    return option->palette().color(QPalette::WindowText);
+    return option->palette().color(QPalette::Active, QPalette::WindowText);
 }
 
 } // namespace
@@ -124,6 +124,33 @@ TEST_F(ClientOptions, MessengerModeDisablesTheClientControlsAndFixesTheAlias)
     EXPECT_TRUE(t.options().txtAlias->isEnabled());
     EXPECT_TRUE(t.options().butDefault->isEnabled());
     EXPECT_EQ(t.options().txtAlias->text(), "LABHOST");
+}
+
+// The chosen option's blue and the others' black are for options that take a click: one that takes
+// none is drawn as a plain disabled option of the same style, the chosen one as well.
+TEST_F(ClientOptions, AnOptionThatTakesNoClickIsDrawnAsAnyDisabledOption)
+{
+    t.setSetting("DOMAIN_ENABLE", "1");
+    t.start();
+    forms::mainform& m = t.main();
+    // The Messenger service leaves the format to the client, and the client takes no domain.
+    const std::pair<QRadioButton*, QRadioButton*> cases[] = {
+        {m.optMessenger, m.optPlain}, {m.optMessenger, m.optHTML}, {m.optWinsock, m.tab1opt3}};
+    for (const auto& [mode, option] : cases) {
+        SCOPED_TRACE(option->objectName().toStdString());
+        selectOption(mode);
+        ASSERT_FALSE(option->isEnabled());
+        const QImage drawn = option->grab().toImage();
+        QRadioButton plain(option->text(), option->parentWidget());
+        plain.setEnabled(false);
+        plain.setChecked(option->isChecked());
+        plain.setFont(option->font());
+        plain.resize(option->size());
+        for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText})
+            EXPECT_EQ(option->palette().color(QPalette::Disabled, role),
+                      plain.palette().color(QPalette::Disabled, role));
+        EXPECT_EQ(drawn, plain.grab().toImage());
+    }
 }
 
 TEST_F(ClientOptions, TheDomainTargetFollowsTheModeAndItsSwitch)

@@ -6,9 +6,13 @@
 #include "platform/servicestate.h"
 #include "platform/taskagent.h"
 #include "tests/support/testprogram.h"
+#include "tests/support/xdisplay.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -69,4 +73,51 @@ TEST(ProgramRun, SlowProgramsLetTheEventLoopRun)
     ProgramRunOptions inFolder;
     inFolder.folder = bin.path();
     EXPECT_EQ(runProgram("pwd", QStringList{}, inFolder).output.trimmed(), QFile::encodeName(bin.path()));
+}
+
+// While systemctl or at answers, clicks and keys wait: keys typed meanwhile reach the window after
+// the wait, in the order typed. Run again as a child on a display of its own; without Xvfb, openbox
+// and xdotool it is skipped.
+TEST(ProgramRun, KeysTypedWhileSystemctlOrAtAnswersArriveAfterItInOrder)
+{
+    if (onOwnXDisplay()) {
+        QTemporaryDir bin;
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+        const auto restore = qScopeGuard([&] { qputenv("PATH", path); });
+        // Each stand-in types into the focused box, then takes its time to answer.
+        const auto typing = [&](const QString& name, const QByteArray& keys, const QByteArray& answer) {
+            return writeScript(bin.filePath(name), "xdotool type --delay 20 " + keys + "\nsleep 0.5\n" + answer);
+        };
+        typing("systemctl", "cd", "printf 'LoadState=loaded\\nActiveState=active\\nSubState=running\\n'\n");
+        AtTaskAgent tasks;
+        tasks.atqProgram = typing("atq", "ef", "");
+
+        QLineEdit box;
+        box.show();
+        box.activateWindow();
+        ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == &box; }));
+        EXPECT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("ab")}), 0);
+        ASSERT_TRUE(waitFor([&] { return box.text() == QLatin1String("ab"); }));
+
+        struct Case {
+            const char* what;
+            QString keys;
+            std::function<bool()> run;
+        };
+        const Case cases[] = {
+            {"systemctl", "cd", [] { return SystemdServices().currentState({}, "messenger") == 4; }},
+            {"atq", "ef", [&] { return tasks.NewWorkItem("Corvane - x"); }},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            const QString before = box.text();
+            EXPECT_TRUE(c.run());
+            EXPECT_EQ(box.text(), before) << "no key arrives during the wait";
+            EXPECT_TRUE(waitFor([&] { return box.text() == before + c.keys; })) << box.text().toStdString();
+        }
+        return;
+    }
+    if (const QString missing = runOnOwnXDisplay({QStringLiteral("xdotool")}); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
 }

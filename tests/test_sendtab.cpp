@@ -17,7 +17,7 @@ namespace {
 
 QColor textColour(QWidget* w)
 {
-    return w->palette().color(QPalette::WindowText);
+    return w->palette().color(QPalette::Active, QPalette::WindowText);
 }
 const QColor kBlue(0, 0, 255);
 const QColor kBlack(0, 0, 0);

@@ -175,6 +175,22 @@ TEST_F(Wizard, ItLeavesTheMainWindowOnTheCreateMessageTabWithItsChoices)
     EXPECT_EQ(m.messtext->text(), "Lunch is served");
 }
 
+TEST_F(Wizard, ASenderLeftAsItIsKeepsTheAliasInUse)
+{
+    w().close();
+    ASSERT_TRUE(waitFor([&] { return !t.program().frmWizardLoaded(); }));
+    t.options().txtAlias->setText("OPS");
+    t.main().butWizard->click();
+    for (int i = 0; i < 4; ++i)
+        next();
+    ASSERT_EQ(visibleFrames(), std::vector<int>{4});
+    EXPECT_EQ(w().txtFrom->text(), "OPS");
+    for (int i = 0; i < 4; ++i)
+        next();
+    ASSERT_FALSE(w().isVisible());
+    EXPECT_EQ(t.options().txtAlias->text(), "OPS");
+}
+
 TEST_F(Wizard, TimeOutMinutesStopAtOneAndTheCloseCommandStartsAfresh)
 {
     for (int i = 0; i < 5; ++i)
