@@ -148,10 +148,7 @@ TEST_F(Delivery, WithoutAnIcmpSocketTheSystemsPingDecides)
     auto real = std::make_unique<LinuxPinger>();
     real->openSockets = false;
     m1->platform().pinger = std::move(real);
-    QTemporaryDir bin;
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(bin.path()));
-    const auto restore = qScopeGuard([&] { qputenv("PATH", path); });
+    const StandInPrograms bin(true);
     const QString asked = bin.path() + "/asked";
     const struct {
         const char* ping; // its script; none: no ping program
@@ -168,7 +165,7 @@ TEST_F(Delivery, WithoutAnIcmpSocketTheSystemsPingDecides)
         QFile::remove(asked);
         QFile::remove(bin.path() + "/ping");
         if (c.ping)
-            writeScript(bin.path() + "/ping", "echo \"$*\" > " + QFile::encodeName(asked) + "\n" + c.ping + "\n");
+            bin.add("ping", "echo \"$*\" > " + QFile::encodeName(asked) + "\n" + c.ping + "\n");
         EXPECT_EQ(deliver("PC1", "x"), c.delivered);
         EXPECT_EQ(m1->DeliveryStatus, c.delivered ? "The message was successfully sent" : "No reply to PING");
         EXPECT_EQ(m1->PingUntried, c.untried);
@@ -299,8 +296,6 @@ class Smbclient : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        oldPath = qgetenv("PATH");
-        qputenv("PATH", bin.path().toLocal8Bit() + ":/usr/bin:/bin");
         script("smbclient", "out=\"$(dirname \"$0\")\"\n"
                             "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$out/args\"\n"
                             "cat > \"$out/stdin\"\n"
@@ -310,8 +305,7 @@ protected:
         messenger.testparm = script("testparm", "echo 'Load smb config files from /etc/samba/smb.conf' >&2\n"
                                                 "echo CP850\n");
     }
-    void TearDown() override { qputenv("PATH", oldPath); }
-    QString script(const QString& name, const QByteArray& body) { return writeScript(bin.filePath(name), body); }
+    QString script(const QString& name, const QByteArray& body) { return bin.add(name, body); }
     void setExit(int code, const QByteArray& say = {})
     {
         QFile f(bin.path() + "/code");
@@ -333,8 +327,7 @@ protected:
                                               static_cast<std::uint32_t>(2 * text.size() + 1), address);
     }
 
-    QTemporaryDir bin;
-    QByteArray oldPath;
+    StandInPrograms bin;
     SmbclientMessenger messenger;
 };
 

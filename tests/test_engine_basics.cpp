@@ -76,18 +76,11 @@ TEST_F(EngineBasics, ServiceStatesFollowTheStateTable)
 // from its own folder, as "systemctl show" prints a unit, or what it prints for a unit it lacks.
 TEST(ServiceStates, SystemdUnitStatesAreReadAsTheServiceStates)
 {
-    QTemporaryDir bin;
-    const QString systemctl = bin.filePath(QStringLiteral("systemctl"));
-    QFile script(systemctl);
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\n[ \"$1\" = show ] && [ \"$3\" = -- ] || exit 2\nf=\"$(dirname \"$0\")/$4\"\n"
-                 "if [ -f \"$f\" ]; then cat \"$f\"; else printf 'LoadState=not-found\\nActiveState=inactive\\n"
-                 "SubState=dead\\n'; fi\n");
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
-    const auto restore = qScopeGuard([&] { qputenv("PATH", path); });
+    const StandInPrograms bin;
+    bin.add(QStringLiteral("systemctl"),
+            "[ \"$1\" = show ] && [ \"$3\" = -- ] || exit 2\nf=\"$(dirname \"$0\")/$4\"\n"
+            "if [ -f \"$f\" ]; then cat \"$f\"; else printf 'LoadState=not-found\\nActiveState=inactive\\n"
+            "SubState=dead\\n'; fi\n");
 
     TestProgram t;
     t.pending.services = std::make_unique<SystemdServices>();

@@ -334,10 +334,7 @@ protected:
 
 TEST(HostsRefresh, ARefusedFlushIsShownWithItsWordsAndOnlyARunOneIsRefreshed)
 {
-    QTemporaryDir bin;
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
-    const auto restore = qScopeGuard([&] { qputenv("PATH", path); });
+    const StandInPrograms bin;
     TestProgram t;
     t.pending.nameCache = std::make_unique<StandInNscd>();
     t.nameCache = nullptr;
@@ -346,7 +343,7 @@ TEST(HostsRefresh, ARefusedFlushIsShownWithItsWordsAndOnlyARunOneIsRefreshed)
     forms::mainform& m = t.main();
     m.tab3butreload->setEnabled(true);
 
-    writeScript(bin.path() + "/nscd", "echo 'Only root is allowed to use this option!' >&2\nexit 1\n");
+    bin.add("nscd", "echo 'Only root is allowed to use this option!' >&2\nexit 1\n");
     m.tab3butreload->click();
     ASSERT_FALSE(t.dialogs->shown.empty());
     EXPECT_TRUE(t.dialogs->last()->text.startsWith("The network name table on this computer could not be refreshed "
@@ -355,7 +352,7 @@ TEST(HostsRefresh, ARefusedFlushIsShownWithItsWordsAndOnlyARunOneIsRefreshed)
     EXPECT_TRUE(m.tab3butreload->isEnabled());
     EXPECT_FALSE(m.panelText(1).contains("Refreshed"));
 
-    writeScript(bin.path() + "/nscd", "[ \"$*\" = '-i hosts' ] || exit 2\n");
+    bin.add("nscd", "[ \"$*\" = '-i hosts' ] || exit 2\n");
     t.dialogs->shown.clear();
     m.tab3butreload->click();
     EXPECT_TRUE(t.dialogs->shown.empty());

@@ -25,13 +25,8 @@ using namespace corvane::test;
 
 TEST(ProgramRun, SlowProgramsLetTheEventLoopRun)
 {
-    QTemporaryDir bin;
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
-    const auto restore = qScopeGuard([&] { qputenv("PATH", path); });
-    const auto slow = [&](const QString& name, const QByteArray& body) {
-        return writeScript(bin.filePath(name), "sleep 0.5\n" + body);
-    };
+    const StandInPrograms bin;
+    const auto slow = [&](const QString& name, const QByteArray& body) { return bin.add(name, "sleep 0.5\n" + body); };
     slow("systemctl", "printf 'LoadState=loaded\\nActiveState=active\\nSubState=running\\n'\n");
     slow("smbclient", "cat > /dev/null\n");
     SmbclientMessenger messenger;
@@ -81,13 +76,10 @@ TEST(ProgramRun, SlowProgramsLetTheEventLoopRun)
 TEST(ProgramRun, KeysTypedWhileSystemctlOrAtAnswersArriveAfterItInOrder)
 {
     if (onOwnXDisplay()) {
-        QTemporaryDir bin;
-        const QByteArray path = qgetenv("PATH");
-        qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
-        const auto restore = qScopeGuard([&] { qputenv("PATH", path); });
+        const StandInPrograms bin;
         // Each stand-in types into the focused box, then takes its time to answer.
         const auto typing = [&](const QString& name, const QByteArray& keys, const QByteArray& answer) {
-            return writeScript(bin.filePath(name), "xdotool type --delay 20 " + keys + "\nsleep 0.5\n" + answer);
+            return bin.add(name, "xdotool type --delay 20 " + keys + "\nsleep 0.5\n" + answer);
         };
         typing("systemctl", "cd", "printf 'LoadState=loaded\\nActiveState=active\\nSubState=running\\n'\n");
         AtTaskAgent tasks;

@@ -172,6 +172,21 @@ QString writeScript(const QString& path, const QByteArray& body)
     return path;
 }
 
+StandInPrograms::StandInPrograms(bool alone) : oldPath_(qgetenv("PATH"))
+{
+    qputenv("PATH", alone ? QFile::encodeName(dir_.path()) : QFile::encodeName(dir_.path()) + ':' + oldPath_);
+}
+
+StandInPrograms::~StandInPrograms()
+{
+    qputenv("PATH", oldPath_);
+}
+
+QString StandInPrograms::add(const QString& name, const QByteArray& body) const
+{
+    return writeScript(dir_.filePath(name), body);
+}
+
 QString outputOf(const QString& program, const QStringList& arguments)
 {
     QProcess process;

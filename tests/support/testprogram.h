@@ -92,6 +92,23 @@ private:
 
 // Writes an executable shell script (its body after the "#!/bin/sh" line) and gives its path.
 QString writeScript(const QString& path, const QByteArray& body);
+
+// A folder of stand-in programs, searched first on PATH (or alone, with `alone`) while it lives.
+class StandInPrograms {
+public:
+    explicit StandInPrograms(bool alone = false);
+    ~StandInPrograms();
+    StandInPrograms(const StandInPrograms&) = delete;
+    StandInPrograms& operator=(const StandInPrograms&) = delete;
+    // Writes the stand-in `name` (its body after the "#!/bin/sh" line) and gives its path.
+    QString add(const QString& name, const QByteArray& body) const;
+    QString path() const { return dir_.path(); }
+    QString filePath(const QString& name) const { return dir_.filePath(name); }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray oldPath_;
+};
 // What the program writes on its standard output; the test fails where it does not end well within 30 s.
 QString outputOf(const QString& program, const QStringList& arguments);
 
