@@ -463,8 +463,9 @@ void LinuxTcpClient::watchAcknowledgement()
     if (ackSet_ < 0 || ackNotifier_->isEnabled())
         return;
     // Once the sending side has ended, the socket stays writable: the edge comes with every change
-    // of its state, the acknowledged end among them, and the client's reset. (Before, it comes
-    // also as room to send returns.)
+    // of its state, the acknowledged end among them, and the client's reset. Set up before the
+    // end (for a client that has ended its side, or that is no longer read), it also comes as room
+    // to send returns.
     epoll_event watch{};
     watch.events = EPOLLOUT | EPOLLET;
     if (::epoll_ctl(ackSet_, EPOLL_CTL_ADD, fd_, &watch) != 0)
