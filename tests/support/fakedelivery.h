@@ -42,11 +42,7 @@ public:
         ++closes;
         inner_->Close();
     }
-    void Abort() override
-    {
-        ++aborts;
-        inner_->Abort();
-    }
+    void Abort() override { inner_->Abort(); }
     void Connect(const QString& host, std::uint16_t port) override;
     int State() override { return inner_->State(); }
     bool CanSend() override { return inner_->CanSend(); }
