@@ -40,6 +40,19 @@ public:
     // Drops a reply still arriving from the last connection, so that it cannot run into the first
     // reply of the next one.
     void forgetReplies();
+    // The file is about to go out: from its first byte on, a transfer that is given up ends with a
+    // reset, so that the client of a failed node never sees an orderly end after part of the file.
+    void fileBegins() { file_ = File::Going; }
+    // The transfer is over, however it ended: the next one begins before the file.
+    void transferEnds()
+    {
+        forgetReplies();
+        file_ = File::NotBegun;
+    }
+    // Gives up the connection, for the program or the client: closed in order before the file, reset
+    // once any of it went. A client whose system has acknowledged the whole file and its end keeps
+    // it all the same: it is no longer listened to, and the node passes.
+    void endConnection();
     // The transfer has offered the file: the wait for the answer begins, and with it a new count of
     // the bytes the client may send. (The request's wait counts from the connection.)
     void beginWait()
@@ -47,8 +60,14 @@ public:
         received_ = 0;
         allowed_ = kReplyLimit;
     }
-    // A block of the file has been handed over: the client may answer it.
-    void blockSent() { allowed_ += kReplyPerBlock; }
+    // A block of the file has been handed over: the client may answer it. After the last one only
+    // the acknowledgement is waited for.
+    void blockSent(bool last)
+    {
+        allowed_ += kReplyPerBlock;
+        if (last)
+            file_ = File::HandedOver;
+    }
 
     // Shows a box of the client's answer to the operator. In an unattended run nobody is there to
     // close it and the run would wait for ever: the text goes to the error log with the node instead.
@@ -96,6 +115,11 @@ private:
     bool ClientReply(const QByteArray& reply);
     void replyError(const QByteArray& reply);
 
+    // Every block handed over, and the client's system has acknowledged them and the end.
+    bool fileAcknowledged();
+
+    enum class File { NotBegun, Going, HandedOver };
+    File file_ = File::NotBegun;
     Module1& m1_;
     // The client does not frame its replies. Each begins with "Received", so the received text is
     // cut before every "Received", and every byte is looked at once, as it arrives.

@@ -325,6 +325,17 @@ public:
         timer_->start();
     }
     int count() const { return static_cast<int>(connections_.size()); }
+    // Ends the oldest connection, to free its descriptor; false when none lingers.
+    bool endOldest()
+    {
+        if (connections_.empty())
+            return false;
+        end(connections_.front().fd);
+        connections_.pop_front();
+        if (connections_.empty())
+            timer_->stop();
+        return true;
+    }
 
     // Reads and drops what the client has sent, so that a close then finds nothing unread and is an
     // orderly one; true once the client has closed (or the connection has failed).
@@ -373,7 +384,7 @@ private:
     std::deque<Connection> connections_; // the oldest first
 };
 
-LinuxTcpClient::LinuxTcpClient(IResolver* names) : context_(std::make_unique<QObject>()), names_(names)
+LinuxTcpClient::LinuxTcpClient() : context_(std::make_unique<QObject>())
 {
     // Each connection is moved onto one descriptor number, which between connections holds an
     // event counter that never becomes readable. The event loop's watch on that number is set up
@@ -393,14 +404,14 @@ LinuxTcpClient::LinuxTcpClient(IResolver* names) : context_(std::make_unique<QOb
     ackNotifier_->setSocket(ackSet_);
     ackNotifier_->setEnabled(false);
     // Waking the event loop is all it is for: whoever waits looks at the socket again.
-    QObject::connect(ackNotifier_, &QSocketNotifier::activated, context_.get(), [this] { takeAckEdges(); });
+    QObject::connect(ackNotifier_, &QSocketNotifier::activated, context_.get(), [this] {
+        takeAckEdges();
+        lookForReset();
+    });
     connectTimer_ = new QTimer(context_.get());
     connectTimer_->setSingleShot(true);
     QObject::connect(connectTimer_, &QTimer::timeout, context_.get(), [this] {
-        if (connecting()) {
-            ++generation_;
-            if (names_)
-                names_->abandon(lookup_); // a lookup still running is no longer wanted
+        if (state_ == Connecting) {
             closeSocket();
             setState(Error);
         }
@@ -424,16 +435,10 @@ LinuxTcpClient::~LinuxTcpClient()
         ::close(ackSet_);
 }
 
-bool LinuxTcpClient::connecting() const
-{
-    return state_ == ResolvingHost || state_ == HostResolved || state_ == Connecting;
-}
-
 void LinuxTcpClient::setState(int state)
 {
     state_ = state;
-    // One time-out covers the lookup and the connection together.
-    if (!connecting())
+    if (state_ != Connecting)
         connectTimer_->stop();
 }
 
@@ -444,12 +449,26 @@ void LinuxTcpClient::takeAckEdges()
     }
 }
 
+void LinuxTcpClient::lookForReset()
+{
+    if (!open_ || readNotifier_->isEnabled())
+        return;
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+        error = errno;
+    if (error != 0)
+        fail(error);
+}
+
 void LinuxTcpClient::watchAcknowledgement()
 {
     if (ackSet_ < 0 || ackNotifier_->isEnabled())
         return;
     // Once the sending side has ended, the socket stays writable: the edge comes with every change
-    // of its state, the acknowledged end among them, and the client's reset.
+    // of its state, the acknowledged end among them, and the client's reset. Set up before the
+    // end (for a client that has ended its side, or that is no longer read), it also comes as room
+    // to send returns.
     epoll_event watch{};
     watch.events = EPOLLOUT | EPOLLET;
     if (::epoll_ctl(ackSet_, EPOLL_CTL_ADD, fd_, &watch) != 0)
@@ -493,54 +512,51 @@ void LinuxTcpClient::closeSocket(bool drain)
 void LinuxTcpClient::Close()
 {
     ++generation_;
-    if (names_)
-        names_->abandon(lookup_);
     connectTimer_->stop();
     received_.clear();
-    peerTookAll_ = false;
     closeSocket();
     setState(Closed);
+}
+
+void LinuxTcpClient::Abort()
+{
+    if (open_) {
+        // A close with a lingering time of 0 resets the connection and drops what is queued.
+        const linger now{1, 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+        closeSocket(false);
+    }
+    Close();
 }
 
 void LinuxTcpClient::Connect(const QString& host, std::uint16_t port)
 {
     Close();
     port_ = port;
-    connectTimer_->start(connectTimeoutMs);
     std::uint32_t address = 0;
-    if (dottedToAddress(host.toLatin1(), address)) {
-        connectTo(address);
+    if (!dottedToAddress(host.toLatin1(), address)) {
+        setState(Error);
         return;
     }
-    if (!names_) {
-        setState(Error); // nobody to ask for the name
-        return;
-    }
-    setState(ResolvingHost);
-    const unsigned generation = generation_;
-    lookup_ = names_->lookUp(host.toLatin1(), [this, generation](const QByteArray& found) {
-        if (generation != generation_ || state_ != ResolvingHost)
-            return;
-        if (found.size() != 4) {
-            setState(Error);
-            return;
-        }
-        std::uint32_t address = 0;
-        std::memcpy(&address, found.constData(), 4);
-        setState(HostResolved);
-        connectTo(address);
-    });
+    connectTimer_->start(connectTimeoutMs);
+    connectTo(address);
 }
 
 void LinuxTcpClient::connectTo(std::uint32_t address)
 {
     setState(Connecting);
-    const int fd = fd_ >= 0 ? ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0) : -1;
+    // With no descriptor free, a lingering connection gives up its own: its client has everything.
+    const auto noneFree = [this] { return (errno == EMFILE || errno == ENFILE) && lingering_->endOldest(); };
+    int fd = -1;
+    while (fd_ >= 0 && (fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)) < 0 && noneFree()) {
+    }
     if (fd < 0) {
         fail(fd_ >= 0 ? errno : EMFILE);
         return;
     }
-    const bool moved = ::dup3(fd, fd_, O_CLOEXEC) >= 0;
+    bool moved = false;
+    while (!(moved = ::dup3(fd, fd_, O_CLOEXEC) >= 0) && noneFree()) {
+    }
     const int error = errno;
     ::close(fd);
     if (!moved) {
@@ -584,7 +600,8 @@ void LinuxTcpClient::fail(int error)
 {
     closeSocket();
     // The client went away after the connection stood; a connection that never stood failed.
-    const bool peerGone = state_ == Connected && (error == 0 || error == ECONNRESET || error == EPIPE);
+    const bool peerGone =
+        (state_ == Connected || state_ == Closing) && (error == 0 || error == ECONNRESET || error == EPIPE);
     setState(peerGone ? Closing : Error);
 }
 
@@ -609,16 +626,13 @@ void LinuxTcpClient::readable()
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
         return;
     if (n == 0 && state_ == Connected) {
-        // The client has ended its side. Closed now, the connection would throw away what is still
-        // on the way to it, and a client that only ended its sending side would never get the rest:
-        // it stays open until the program closes it, without a watch, as it has nothing more to say.
-        const qint64 unacknowledged = Unacknowledged();
-        if (unacknowledged > 0) {
-            readNotifier_->setEnabled(false);
-            setState(Closing);
-            return;
-        }
-        peerTookAll_ = unacknowledged == 0;
+        // The client has ended its side; it may go on reading (a half-close). Closed now, the
+        // connection would throw away what is still on the way to it: it stays open until the
+        // program closes it, and what is sent still goes. A client that has closed altogether
+        // answers what reaches it with a reset, which the watch of the socket's state finds.
+        setState(Closing);
+        StopReading();
+        return;
     }
     // Nothing more will come: what arrived before is still there to fetch.
     fail(n == 0 ? 0 : errno);
@@ -675,9 +689,14 @@ int LinuxTcpClient::State()
     return state_;
 }
 
+bool LinuxTcpClient::CanSend()
+{
+    return open_ && (state_ == Connected || state_ == Closing);
+}
+
 void LinuxTcpClient::SendData(const QByteArray& bytes)
 {
-    if (!open_ || state_ != Connected)
+    if (!CanSend())
         return;
     if (bytes.isEmpty()) {
         // Nothing to hand over: the send is complete at once, but still as an event.
@@ -693,6 +712,14 @@ void LinuxTcpClient::SendData(const QByteArray& bytes)
     unsent_ += bytes;
     if (idle)
         flush();
+}
+
+void LinuxTcpClient::StopReading()
+{
+    if (!open_ || !readNotifier_->isEnabled())
+        return;
+    readNotifier_->setEnabled(false);
+    watchAcknowledgement();
 }
 
 void LinuxTcpClient::EndSending()
@@ -711,21 +738,16 @@ void LinuxTcpClient::EndSending()
 
 qint64 LinuxTcpClient::Unacknowledged()
 {
-    if (!open_)
-        return peerTookAll_ ? 0 : -1;
-    if (state_ != Connected && state_ != Closing)
+    if (!CanSend())
         return -1;
     int unacknowledged = 0;
     if (::ioctl(fd_, SIOCOUTQ, &unacknowledged) != 0)
         return -1;
-    if (unacknowledged > 0 && state_ == Closing) {
-        // Nobody watches a connection whose client has ended its side: a reset is found here.
-        int error = 0;
-        socklen_t length = sizeof error;
-        if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) {
-            closeSocket(false);
+    if (unacknowledged > 0) {
+        // A connection that is no longer read has no read watch: a reset is also found here.
+        lookForReset();
+        if (!open_)
             return -1;
-        }
     }
     return unacknowledged + unsent_.size();
 }
@@ -746,7 +768,10 @@ void LinuxTcpClient::Finish(int graceMs)
     // client to close.
     if (!ended_)
         ::shutdown(fd_, SHUT_WR);
-    const int own = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    int own = -1;
+    while ((own = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0)) < 0 && (errno == EMFILE || errno == ENFILE) &&
+           lingering_->endOldest()) {
+    }
     if (own >= 0) {
         lingering_->add(own, graceMs);
         closeSocket(false); // the number only: the connection stays open on its own descriptor

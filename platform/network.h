@@ -150,7 +150,7 @@ QByteArray systemHostByName(const QByteArray& name);
 bool dottedToAddress(const QByteArray& text, std::uint32_t& address);
 
 // The TCP client socket of the client transfer. States are numbered as the socket control numbers
-// them; a delivery needs only 7 (connected) and 9 (failed), the others are waited through.
+// them; a delivery needs only 7 (connected), 8 and 9 (failed), the others are waited through.
 class ITcpClient {
 public:
     enum : int {
@@ -158,24 +158,33 @@ public:
         Open = 1,
         Listening = 2,
         ConnectionPending = 3,
-        ResolvingHost = 4,
-        HostResolved = 5,
         Connecting = 6,
         Connected = 7,
-        Closing = 8, // the peer closed the connection
+        // The client has ended its side, or the connection was lost after it stood: nothing more
+        // comes from the client. What is sent still goes while CanSend() holds.
+        Closing = 8,
         Error = 9,
     };
 
     virtual ~ITcpClient() = default;
     // Ends any connection; allowed in any state. Unsent and unread data are dropped.
     virtual void Close() = 0;
-    // Starts a connection to a host name or dotted address without waiting for it; State() tells
-    // when it stands or has failed, which may already be so when Connect returns.
+    // Ends the connection with a reset: what is still queued or on the way is dropped, and the
+    // client sees the connection reset rather than an orderly end of data. Allowed in any state.
+    virtual void Abort() = 0;
+    // Starts a connection to a dotted address without waiting for it; State() tells when it stands
+    // or has failed, which may already be so when Connect returns.
     virtual void Connect(const QString& host, std::uint16_t port) = 0;
     virtual int State() = 0;
+    // True while what is sent can still reach the client: the connection stands, and the client
+    // may have ended its own side (a half-close), but the connection was neither reset nor closed.
+    virtual bool CanSend() = 0;
     // Queues the bytes; SendComplete follows once every queued byte has been handed to the network
     // (which may be before SendData returns).
     virtual void SendData(const QByteArray& bytes) = 0;
+    // Reads nothing more of what the client sends: it waits in the system, and goes with the
+    // connection. What is sent still goes, and a reset is still found.
+    virtual void StopReading() = 0;
     // Ends the sending side once every queued byte has been handed to the network: the client reads
     // every byte and then the end. What the client sends is still received. The event loop wakes
     // when the client's system acknowledges the end (for a socket that can tell).
@@ -201,19 +210,20 @@ public:
 // A non-blocking TCP socket on the event loop. A connection that stands at once is connected
 // without a turn of the event loop; one that is neither accepted nor refused within the connect
 // time-out is reported as failed (state 9), so that no delivery waits on the system's own, much
-// longer, limit; the time-out counts from Connect, through the name's lookup. A host name is looked
-// up through the resolver's own lookups, without blocking the window; without a resolver only
-// dotted addresses connect. The resolver must outlive the socket.
-// A client that ends its side while bytes of ours are still on the way keeps its connection until
-// the program closes it: the state is Closing, and what was sent still reaches the client.
+// longer, limit. Only dotted addresses connect: any other host fails at once.
+// A client that ends its side keeps its connection until the program closes it: the state is
+// Closing, and what is sent still reaches the client.
 class LinuxTcpClient : public ITcpClient {
 public:
-    explicit LinuxTcpClient(IResolver* names = nullptr);
+    LinuxTcpClient();
     ~LinuxTcpClient() override;
     void Close() override;
+    void Abort() override;
     void Connect(const QString& host, std::uint16_t port) override;
     int State() override;
+    bool CanSend() override;
     void SendData(const QByteArray& bytes) override;
+    void StopReading() override;
     void EndSending() override;
     qint64 Unacknowledged() override;
     QByteArray GetData() override;
@@ -223,13 +233,13 @@ public:
     int lingering() const;
 
     int connectTimeoutMs = 20000;
-    // The most connections that may linger at once; one more ends the oldest of them. Only
-    // connections whose clients have acknowledged every byte linger, so that costs nobody data.
+    // The most connections that may linger at once; one more ends the oldest of them, and so does
+    // a connection for which no descriptor is free, for as long as any lingers. Only connections
+    // whose clients have acknowledged every byte linger, so that costs nobody data.
     static constexpr int kMaxLingering = 64;
 
 private:
     void setState(int state);
-    bool connecting() const; // looking the host up or waiting for the connection
     void connectTo(std::uint32_t address);
     void connected();
     void readable();
@@ -245,6 +255,9 @@ private:
     void unwatchAcknowledgement();
     // Takes what the epoll set has to report, so that it wakes the event loop again only at the next edge.
     void takeAckEdges();
+    // A connection that is no longer read has no read watch to find a reset: the watch of its
+    // state wakes this, and it looks.
+    void lookForReset();
 
     class Lingering;
 
@@ -253,8 +266,8 @@ private:
     bool open_ = false;
     std::uint16_t port_ = 0;
     int state_ = Closed;
-    unsigned generation_ = 0;          // tells a late name lookup from the current connection's
-    std::unique_ptr<QObject> context_; // owns the notifiers, the timers and the lookups' answers
+    unsigned generation_ = 0;          // tells a late event from the current connection's
+    std::unique_ptr<QObject> context_; // owns the notifiers and the timers
     QSocketNotifier* readNotifier_ = nullptr;
     QSocketNotifier* writeNotifier_ = nullptr;
     QTimer* connectTimer_ = nullptr;
@@ -264,10 +277,6 @@ private:
     QByteArray unsent_;                      // queued and not yet taken by the system
     bool endPending_ = false;                // EndSending waits for the queue to go out
     bool ended_ = false;                     // the sending side has ended
-    // The client closed after acknowledging every byte: the socket is closed, nothing is missing.
-    bool peerTookAll_ = false;
-    IResolver* names_ = nullptr;
-    unsigned lookup_ = 0; // the current connection's name lookup
     std::unique_ptr<Lingering> lingering_;
 };
 

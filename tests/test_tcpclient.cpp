@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -15,6 +16,8 @@
 #include <functional>
 #include <netinet/in.h>
 #include <poll.h>
+#include <set>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -70,6 +73,29 @@ QByteArray readToEnd(int fd)
     }
 }
 
+// A peer on a thread of its own, joined before its test ends however the test ends: a failed check
+// that returns early fails that test alone instead of stopping the program with a thread running.
+// `release` wakes the thread wherever it may wait; it runs only on that early return.
+class PeerThread {
+public:
+    PeerThread(std::function<void()> body, std::function<void()> release)
+        : release_(std::move(release)), thread_(std::move(body))
+    {
+    }
+    ~PeerThread()
+    {
+        if (thread_.joinable()) {
+            release_();
+            thread_.join();
+        }
+    }
+    void join() { thread_.join(); }
+
+private:
+    std::function<void()> release_;
+    std::thread thread_;
+};
+
 class TcpClient : public ::testing::Test {
 protected:
     void SetUp() override
@@ -84,8 +110,19 @@ protected:
         ASSERT_EQ(client.State(), ITcpClient::Connected);
     }
 
-    LinuxResolver names; // the program's one pool of name lookups
-    LinuxTcpClient client{&names};
+    // Wakes a peer thread: its flags set, our end of the connection gone, its listener shut.
+    std::function<void()> release(const Listener& peer, std::initializer_list<std::atomic<bool>*> flags)
+    {
+        std::vector<std::atomic<bool>*> all(flags);
+        return [this, fd = peer.fd, all] {
+            for (std::atomic<bool>* flag : all)
+                *flag = true;
+            client.Close();
+            ::shutdown(fd, SHUT_RDWR);
+        };
+    }
+
+    LinuxTcpClient client;
     int arrivals = 0;
     int completions = 0;
 };
@@ -96,13 +133,15 @@ TEST_F(TcpClient, ALargeSendCompletesOnlyOnceThePeerHasTakenItAllAndArrivesIntac
     const QByteArray sent = pattern(32 * 1024 * 1024);
     QByteArray received;
     std::atomic<bool> startReading{false};
-    std::thread reader([&] {
-        const int fd = ::accept(peer.fd, nullptr, nullptr);
-        while (!startReading)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        received = readToEnd(fd);
-        ::close(fd);
-    });
+    PeerThread reader(
+        [&] {
+            const int fd = ::accept(peer.fd, nullptr, nullptr);
+            while (!startReading)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            received = readToEnd(fd);
+            ::close(fd);
+        },
+        release(peer, {&startReading}));
     connectTo(peer);
 
     client.SendData(sent);
@@ -126,17 +165,19 @@ TEST_F(TcpClient, APeerThatAnswersAndGoesLeavesItsAnswerToFetchEitherWay)
         SCOPED_TRACE(reset ? "reset" : "closed");
         Listener peer;
         std::atomic<bool> connected{false};
-        std::thread answerer([&] {
-            const int fd = ::accept(peer.fd, nullptr, nullptr);
-            while (!connected) // a connection reset before it was seen standing only failed
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            ::send(fd, "Received:PEND~#:1", 17, MSG_NOSIGNAL);
-            if (reset) {
-                const linger now{1, 0};
-                ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
-            }
-            ::close(fd);
-        });
+        PeerThread answerer(
+            [&] {
+                const int fd = ::accept(peer.fd, nullptr, nullptr);
+                while (!connected) // a connection reset before it was seen standing only failed
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                ::send(fd, "Received:PEND~#:1", 17, MSG_NOSIGNAL);
+                if (reset) {
+                    const linger now{1, 0};
+                    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+                }
+                ::close(fd);
+            },
+            release(peer, {&connected}));
         connectTo(peer);
         connected = true;
         answerer.join();
@@ -144,8 +185,10 @@ TEST_F(TcpClient, APeerThatAnswersAndGoesLeavesItsAnswerToFetchEitherWay)
         EXPECT_EQ(client.State(), ITcpClient::Closing);
         EXPECT_GE(arrivals, 1);
         EXPECT_EQ(client.GetData(), QByteArray("Received:PEND~#:1"));
-        client.SendData("more"); // nothing to send it on: ignored
-        EXPECT_EQ(completions, 0);
+        // A client that has closed altogether answers what still reaches it with a reset.
+        client.SendData("more");
+        EXPECT_TRUE(waitFor([this] { return !client.CanSend(); }));
+        EXPECT_EQ(client.Unacknowledged(), -1);
         arrivals = 0;
     }
 }
@@ -161,22 +204,24 @@ TEST_F(TcpClient, FinishEndsInOrderWhileTheNextConnectionIsServedAndAtTheLatestW
     int error = -1;
     std::atomic<bool> ended{false};
     std::atomic<bool> mayClose{false}; // the client holds its end open until both connections were seen lingering
-    std::thread client1([&] {
-        const int fd = ::accept(peer.fd, nullptr, nullptr);
-        ::send(fd, "Received:accept:1", 17, MSG_NOSIGNAL);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        char buffer[65536];
-        ssize_t n = 0;
-        while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0) {
-            received.append(buffer, static_cast<qsizetype>(n));
+    PeerThread client1(
+        [&] {
+            const int fd = ::accept(peer.fd, nullptr, nullptr);
             ::send(fd, "Received:accept:1", 17, MSG_NOSIGNAL);
-        }
-        error = n < 0 ? errno : 0;
-        while (!mayClose)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        ::close(fd);
-        ended = true;
-    });
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            char buffer[65536];
+            ssize_t n = 0;
+            while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0) {
+                received.append(buffer, static_cast<qsizetype>(n));
+                ::send(fd, "Received:accept:1", 17, MSG_NOSIGNAL);
+            }
+            error = n < 0 ? errno : 0;
+            while (!mayClose)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            ::close(fd);
+            ended = true;
+        },
+        release(peer, {&mayClose}));
     const int before = openDescriptors();
     connectTo(peer);
     client.SendData(sent);
@@ -209,18 +254,20 @@ TEST_F(TcpClient, AClientThatEndsItsSideEarlyKeepsTheConnectionUntilItHasEveryBy
     QByteArray received;
     int error = -1;
     std::atomic<bool> reading{false};
-    std::thread reader([&] {
-        const int fd = ::accept(peer.fd, nullptr, nullptr);
-        ::shutdown(fd, SHUT_WR);
-        while (!reading)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        char buffer[65536];
-        ssize_t n = 0;
-        while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0)
-            received.append(buffer, static_cast<qsizetype>(n));
-        error = n < 0 ? errno : 0;
-        ::close(fd);
-    });
+    PeerThread reader(
+        [&] {
+            const int fd = ::accept(peer.fd, nullptr, nullptr);
+            ::shutdown(fd, SHUT_WR);
+            while (!reading)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            char buffer[65536];
+            ssize_t n = 0;
+            while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0)
+                received.append(buffer, static_cast<qsizetype>(n));
+            error = n < 0 ? errno : 0;
+            ::close(fd);
+        },
+        release(peer, {&reading}));
     connectTo(peer);
     client.SendData(sent);
     ASSERT_TRUE(waitFor([this] { return client.State() == ITcpClient::Closing; }));
@@ -241,15 +288,17 @@ TEST_F(TcpClient, TheClientsAcknowledgementOfTheEndWakesTheEventLoop)
 {
     Listener peer;
     std::atomic<bool> done{false};
-    std::thread answerer([&] {
-        const int fd = ::accept(peer.fd, nullptr, nullptr);
-        char request[64];
-        if (::recv(fd, request, sizeof request, 0) > 0)
-            ::send(fd, "Received:PEND~#:1", 17, MSG_NOSIGNAL);
-        while (!done)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        ::close(fd);
-    });
+    PeerThread answerer(
+        [&] {
+            const int fd = ::accept(peer.fd, nullptr, nullptr);
+            char request[64];
+            if (::recv(fd, request, sizeof request, 0) > 0)
+                ::send(fd, "Received:PEND~#:1", 17, MSG_NOSIGNAL);
+            while (!done)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            ::close(fd);
+        },
+        release(peer, {&done}));
     connectTo(peer);
     client.SendData("File~~~#:size~#:100");
     ASSERT_TRUE(waitFor([this] { return arrivals > 0; }));
@@ -278,6 +327,9 @@ TEST_F(TcpClient, ARefusedConnectionFails)
     client.Connect(QStringLiteral("127.0.0.1"), port);
     ASSERT_TRUE(waitFor([this] { return client.State() != ITcpClient::Connecting; }));
     EXPECT_EQ(client.State(), ITcpClient::Error);
+    // The delivery connects to the address that answered the echo: a name is not looked up.
+    client.Connect(QStringLiteral("localhost"), port);
+    EXPECT_EQ(client.State(), ITcpClient::Error);
 }
 
 TEST_F(TcpClient, AConnectionNeitherAcceptedNorRefusedFailsAtTheConnectTimeOut)
@@ -298,50 +350,60 @@ TEST_F(TcpClient, AConnectionNeitherAcceptedNorRefusedFailsAtTheConnectTimeOut)
             break; // this one hangs: the queue is full
     }
     client.connectTimeoutMs = 300;
-    // By name the time-out covers the lookup and the connection together.
-    for (const QString& host : {QStringLiteral("127.0.0.1"), QStringLiteral("localhost")}) {
-        SCOPED_TRACE(host.toStdString());
-        QElapsedTimer clock;
-        clock.start();
-        client.Connect(host, peer.port);
-        ASSERT_TRUE(waitFor([this] { return client.State() == ITcpClient::Error; }));
-        EXPECT_GE(clock.elapsed(), 250);
-    }
+    QElapsedTimer clock;
+    clock.start();
+    client.Connect(QStringLiteral("127.0.0.1"), peer.port);
+    EXPECT_TRUE(waitFor([this] { return client.State() == ITcpClient::Error; }));
+    EXPECT_GE(clock.elapsed(), 250);
     for (const int fd : queued)
         ::close(fd);
 }
 
-TEST_F(TcpClient, ANameIsLookedUpWithoutHoldingTheCaller)
+// With no descriptor free for the next connection, the oldest lingering one gives up its own: its
+// client has everything already, and the next node is not failed for want of a descriptor.
+TEST_F(TcpClient, WithNoDescriptorFreeTheOldestLingeringConnectionMakesRoom)
 {
-    Listener peer;
-    std::thread acceptor([&] { ::close(::accept(peer.fd, nullptr, nullptr)); });
-    std::atomic<int> asked{0}; // on the resolver's own threads: the socket keeps none of its own
-    names.lookups.lookup = [&asked](const QByteArray& name) {
-        ++asked;
-        return systemHostByName(name);
-    };
-    client.Connect(QStringLiteral("localhost"), peer.port);
-    EXPECT_EQ(client.State(), ITcpClient::ResolvingHost);
-    EXPECT_TRUE(
-        waitFor([this] { return client.State() == ITcpClient::Connected || client.State() == ITcpClient::Closing; }));
-    acceptor.join();
-    EXPECT_EQ(asked, 1);
+    Listener peer(64); // never accepts: the system holds the connections open for it
+    // A limit just above the third free descriptor number leaves three free, whatever else is open.
+    std::set<int> open;
+    for (const QString& name : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files))
+        open.insert(name.toInt());
+    int limit = 0;
+    for (int free = 0; free < 3; ++limit)
+        free += open.count(limit) ? 0 : 1;
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit low = saved;
+    low.rlim_cur = static_cast<rlim_t>(limit);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    const auto restore = qScopeGuard([&saved] { ::setrlimit(RLIMIT_NOFILE, &saved); });
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        connectTo(peer);
+        client.SendData("x");
+        client.EndSending();
+        ASSERT_TRUE(waitFor([this] { return client.Unacknowledged() == 0; }));
+        client.Finish(60000);
+    }
+    EXPECT_LE(client.lingering(), 3);
 }
 
 TEST_F(TcpClient, ARunOfConnectionsKeepsNoDescriptorAndCloseIsAllowedAnyTime)
 {
     Listener peer(64);
     std::atomic<bool> stop{false};
-    std::thread acceptor([&] {
-        while (!stop) {
-            pollfd ready{peer.fd, POLLIN, 20};
-            if (::poll(&ready, 1, 20) == 1) {
-                const int fd = ::accept(peer.fd, nullptr, nullptr);
-                readToEnd(fd);
-                ::close(fd);
+    PeerThread acceptor(
+        [&] {
+            while (!stop) {
+                pollfd ready{peer.fd, POLLIN, 20};
+                if (::poll(&ready, 1, 20) == 1) {
+                    const int fd = ::accept(peer.fd, nullptr, nullptr);
+                    readToEnd(fd);
+                    ::close(fd);
+                }
             }
-        }
-    });
+        },
+        release(peer, {&stop}));
     client.Close(); // never connected
     const int before = openDescriptors();
     for (int i = 0; i < 200; ++i) {

@@ -325,6 +325,36 @@ TEST_F(Transfer, SlowReadersPassOnlyOnceTheirSystemHasTakenEveryByte)
     }
 }
 
+// A client may end its own side early and read on (a half-close): the rest still reaches it, and the
+// node passes once its system has acknowledged every byte and the end.
+TEST_F(Transfer, AClientThatEndsItsOwnSideEarlyStillGetsTheWholePageAndPasses)
+{
+    m1->transfer().MessageTimer->setInterval(25000);
+    const QByteArray page = pageOf500Kb();
+    for (const auto when : {FakeNuvo::HalfClose::AfterGrant, FakeNuvo::HalfClose::AfterFirstRead}) {
+        SCOPED_TRACE(when == FakeNuvo::HalfClose::AfterGrant ? "after the grant" : "after its first read");
+        FakeNuvo::Script s;
+        s.halfClose = when;
+        peer.setScript(s);
+        EXPECT_TRUE(deliverFile(page));
+        const int last = peer.connections() - 1;
+        ASSERT_TRUE(waitFor([&] { return peer.sessions().value(last).closedByProgram; }));
+        EXPECT_TRUE(peer.sessions()[last].file == page) << peer.sessions()[last].file.size();
+    }
+    EXPECT_TRUE(logTexts().isEmpty());
+}
+
+// Once a client has the whole file, nothing it says fails its node: the guard against a flood only
+// stops reading it.
+TEST_F(Transfer, AClientThatPoursOutTextOnceItHasTheNoticePasses)
+{
+    FakeNuvo::Script talks;
+    talks.afterFile = QByteArray("Received:accept:0").repeated(3800); // about 64 KB
+    peer.setScript(talks);
+    EXPECT_TRUE(deliverFile("CLI_HEADLINE=Notice\r\nThe canteen closes at two today.\r\n"));
+    EXPECT_TRUE(logTexts().isEmpty());
+}
+
 TEST_F(Transfer, AClientTooSlowForTheLimitFailsItsNodeAndTheNextPasses)
 {
     m1->transfer().MessageTimer->setInterval(1500);
@@ -332,7 +362,9 @@ TEST_F(Transfer, AClientTooSlowForTheLimitFailsItsNodeAndTheNextPasses)
     t.main().optHTML->setChecked(true);
     t.main().txtPathtoHTML->setText(t.path("page.htm"));
     FakeNuvo slow(QStringLiteral("127.0.0.2"), peer.port(), 4096);
-    slow.setScript(FakeNuvo::slowReader(64)); // about 32 KB a second: 16 s for the page
+    FakeNuvo::Script silentReader = FakeNuvo::slowReader(64); // about 32 KB a second: 16 s for the page
+    silentReader.blockReply.clear(); // it says nothing that the closed connection would answer with a reset
+    slow.setScript(silentReader);
     t.write("Groups/TWO.mit", "127.0.0.2\r\n127.0.0.1\r\n");
     m1->SelectedGroupFile = "TWO.mit";
     m1->SendDistribution("1");
@@ -341,6 +373,11 @@ TEST_F(Transfer, AClientTooSlowForTheLimitFailsItsNodeAndTheNextPasses)
     EXPECT_TRUE(logTexts().contains("[WINSOCK] File transfer failed. Lost peer connection: 127.0.0.2"));
     EXPECT_EQ(m1->TargetStatus[1], "Pass");
     EXPECT_TRUE(waitFor([&] { return peer.sessions().value(0).complete; }));
+    // What the failed node's client holds matches the log: the connection reset, and no end of
+    // data after part of the page that it could take for the whole.
+    ASSERT_TRUE(waitFor([&] { return slow.sessions().value(0).closedByProgram; }));
+    EXPECT_TRUE(slow.sessions()[0].reset);
+    EXPECT_FALSE(slow.sessions()[0].complete);
 }
 
 TEST_F(Transfer, RefusedRequestShowsPacketDiniedAndFails)

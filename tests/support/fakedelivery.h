@@ -42,8 +42,11 @@ public:
         ++closes;
         inner_->Close();
     }
+    void Abort() override { inner_->Abort(); }
     void Connect(const QString& host, std::uint16_t port) override;
     int State() override { return inner_->State(); }
+    bool CanSend() override { return inner_->CanSend(); }
+    void StopReading() override { inner_->StopReading(); }
     void SendData(const QByteArray& bytes) override
     {
         sent << bytes;
@@ -62,6 +65,7 @@ public:
     QList<QByteArray> sent;
     QStringList connectedTo; // "host:port" per Connect
     int closes = 0;
+    int aborts = 0;      // the ends by reset
     QList<int> finishes; // the grace of each orderly end
 
 private:

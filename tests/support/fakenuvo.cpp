@@ -6,7 +6,9 @@
 #include <QTimer>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -19,8 +21,27 @@ struct FakeNuvo::Link {
     Script script;
     int stage = 0; // 0 request, 1 offer, 2 file, 3 done
     bool closing = false;
+    bool halfClosed = false;
     qint64 blocksAnswered = 0;
+    // A second descriptor of the connection: the socket outlives the one Qt closes at the end, so
+    // that how it ended can still be looked at.
+    int witness = -1;
+    void dropWitness()
+    {
+        if (witness >= 0)
+            ::close(witness);
+        witness = -1;
+    }
 };
+
+namespace {
+int tcpState(int fd)
+{
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    return ::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &length) == 0 ? info.tcpi_state : -1;
+}
+} // namespace
 
 FakeNuvo::FakeNuvo(const QString& address, quint16 port, int receiveBuffer)
     : address_(address), server_(std::make_unique<QTcpServer>())
@@ -38,6 +59,7 @@ FakeNuvo::FakeNuvo(const QString& address, quint16 port, int receiveBuffer)
 FakeNuvo::~FakeNuvo()
 {
     for (auto& link : links_) {
+        link->dropWitness();
         if (link->socket) {
             link->socket->disconnect(this);
             link->socket->abort();
@@ -93,6 +115,7 @@ void FakeNuvo::accept()
         link->index = static_cast<int>(sessions_.size());
         link->script = scripts_.at(std::min<qsizetype>(link->index, scripts_.size() - 1));
         sessions_.push_back({});
+        link->witness = ::fcntl(static_cast<int>(socket->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
         Link* l = link.get();
         links_.push_back(std::move(link));
         if (l->script.readBytes > 0) {
@@ -106,31 +129,45 @@ void FakeNuvo::accept()
         }
         connect(socket, &QTcpSocket::disconnected, this, [this, l] {
             if (!l->closing)
-                sessions_[l->index].closedByProgram = true;
+                programEnded(*l);
+            l->dropWitness();
         });
         if (!l->script.onConnect.isEmpty())
-            send(*l, l->script.onConnect, false);
+            send(*l, l->script.onConnect);
     }
 }
 
-void FakeNuvo::send(Link& link, const QByteArray& bytes, bool thenClose)
+void FakeNuvo::programEnded(Link& link)
+{
+    Session& session = sessions_[link.index];
+    session.closedByProgram = true;
+    // An orderly end leaves the client's side waiting for its own close; a reset leaves nothing.
+    session.reset = !link.halfClosed && link.witness >= 0 && tcpState(link.witness) == TCP_CLOSE;
+}
+
+void FakeNuvo::send(Link& link, const QByteArray& bytes, Then then)
 {
     QTcpSocket* socket = link.socket;
     Link* l = &link;
-    const auto write = [this, socket, l, bytes, thenClose] {
+    const auto finish = [this, l](Then then) {
+        if (then == Then::Close)
+            closeLink(*l);
+        else if (then == Then::HalfClose)
+            halfCloseLink(*l);
+    };
+    const auto write = [this, socket, l, bytes, then, finish] {
         if (socket->state() != QAbstractSocket::ConnectedState)
             return;
         const int cut = l->script.splitAt;
         if (cut > 0 && cut < bytes.size()) {
             socket->write(bytes.left(cut));
             socket->flush();
-            QTimer::singleShot(l->script.splitPauseMs, socket, [this, socket, l, rest = bytes.mid(cut), thenClose] {
+            QTimer::singleShot(l->script.splitPauseMs, socket, [socket, rest = bytes.mid(cut), then, finish] {
                 if (socket->state() != QAbstractSocket::ConnectedState)
                     return;
                 socket->write(rest);
                 socket->flush();
-                if (thenClose)
-                    closeLink(*l);
+                finish(then);
             });
             return;
         }
@@ -138,8 +175,7 @@ void FakeNuvo::send(Link& link, const QByteArray& bytes, bool thenClose)
             socket->write(bytes);
             socket->flush();
         }
-        if (thenClose)
-            closeLink(*l);
+        finish(then);
     };
     if (link.script.replyDelayMs > 0)
         QTimer::singleShot(link.script.replyDelayMs, socket, write);
@@ -153,17 +189,32 @@ void FakeNuvo::closeLink(Link& link)
         return;
     link.closing = true;
     sessions_[link.index].closedByPeer = true;
+    const int one = 1; // the last words go at once, not held back for an acknowledgement
+    ::setsockopt(static_cast<int>(link.socket->socketDescriptor()), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     if (!link.script.beforeClose.isEmpty())
         link.socket->write(link.script.beforeClose);
     link.socket->flush();
+    const int fd = static_cast<int>(link.socket->socketDescriptor());
     if (link.script.reset) {
         const linger now{1, 0};
-        ::setsockopt(static_cast<int>(link.socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+        link.dropWitness();
         link.socket->abort();
         return;
     }
-    // The peer's side ends here; what still arrives is read and dropped, so the connection ends
-    // with an orderly close and the last words sent are not lost to a reset.
+    // The peer closes for good after its last words, which go at once and with its end before
+    // the socket goes: whatever the program sends after that is answered with a reset.
+    ::shutdown(fd, SHUT_WR);
+    char buffer[65536];
+    while (::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT) > 0) {
+    }
+    link.dropWitness();
+    link.socket->abort();
+}
+
+void FakeNuvo::halfCloseLink(Link& link)
+{
+    link.halfClosed = true;
     ::shutdown(static_cast<int>(link.socket->socketDescriptor()), SHUT_WR);
 }
 
@@ -183,7 +234,7 @@ void FakeNuvo::onData(Link& link)
         session.request = all.left(15);
         link.stage = 1;
         if (link.script.requestReply)
-            send(link, *link.script.requestReply, link.script.closeAfterRequestReply);
+            send(link, *link.script.requestReply, link.script.closeAfterRequestReply ? Then::Close : Then::Nothing);
         else if (link.script.closeAfterRequestReply)
             closeLink(link);
     }
@@ -203,9 +254,12 @@ void FakeNuvo::onData(Link& link)
         session.size = all.mid(size + sizeMark.size(), end - size - sizeMark.size()).toLongLong();
         session.file = all.mid(end);
         link.stage = 2;
+        const Then then = link.script.closeAfterOfferReply                 ? Then::Close
+                          : link.script.halfClose == HalfClose::AfterGrant ? Then::HalfClose
+                                                                           : Then::Nothing;
         if (link.script.offerReply)
-            send(link, *link.script.offerReply, link.script.closeAfterOfferReply);
-        else if (link.script.closeAfterOfferReply)
+            send(link, *link.script.offerReply, then);
+        else if (then == Then::Close)
             closeLink(link);
         if (link.closing)
             return;
@@ -213,6 +267,8 @@ void FakeNuvo::onData(Link& link)
         session.file += bytes;
     }
     if (link.stage == 2) {
+        if (link.script.halfClose == HalfClose::AfterFirstRead && !link.halfClosed && !session.file.isEmpty())
+            halfCloseLink(link);
         if (link.script.closeAfterFileBytes >= 0 && session.file.size() >= link.script.closeAfterFileBytes) {
             closeLink(link);
             return;
@@ -221,14 +277,14 @@ void FakeNuvo::onData(Link& link)
             const qint64 blocks = std::min(session.file.size(), session.size) / 2048 +
                                   (session.file.size() >= session.size && session.size % 2048 ? 1 : 0);
             if (blocks > link.blocksAnswered)
-                send(link, link.script.blockReply.repeated(blocks - link.blocksAnswered), false);
+                send(link, link.script.blockReply.repeated(blocks - link.blocksAnswered));
             link.blocksAnswered = blocks;
         }
         if (session.file.size() >= session.size) {
             session.complete = true;
             link.stage = 3;
             if (!link.script.afterFile.isEmpty())
-                send(link, link.script.afterFile, false);
+                send(link, link.script.afterFile);
         }
     }
 }

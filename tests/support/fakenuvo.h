@@ -13,6 +13,9 @@
 //   FakeNuvo slow(QStringLiteral("127.0.0.3"), peer.port(), 4096); // a small receive buffer
 //   slow.setScript(FakeNuvo::slowReader(256));                     // 256 bytes every 2 ms
 //
+// A client that closes closes for good, after its last words: what the program still sends is
+// answered with a reset. A half-close only ends what the client sends; it reads on to the end.
+//
 // The peer runs on the test's thread: it answers while the program waits in its event loop. Ports
 // are chosen below 32768, as the settings keep the port as a 16-bit signed number.
 #include <QByteArray>
@@ -31,21 +34,27 @@ namespace corvane::test {
 class FakeNuvo : public QObject {
     Q_OBJECT
 public:
+    enum class HalfClose {
+        No,
+        AfterGrant,     // right after its answer to the offer
+        AfterFirstRead, // after the first read that holds bytes of the file
+    };
     struct Script {
         QByteArray onConnect;                                                     // sent once connected
         std::optional<QByteArray> requestReply = QByteArray("Received:PACKET:1"); // none: silent
         std::optional<QByteArray> offerReply = QByteArray("Received:PEND~#:1");   // after name and size
         bool closeAfterRequestReply = false;
         bool closeAfterOfferReply = false;
-        qint64 closeAfterFileBytes = -1; // closes once this many bytes of the file arrived
-        QByteArray beforeClose;          // sent just before the peer closes ("Received:kickH#")
-        QByteArray afterFile;            // sent once the whole file arrived ("Received:accept")
-        QByteArray blockReply;           // sent for every 2048-byte block, in one write per read
-        qint64 readBytes = 0;            // a slow reader: reads at most this many bytes every 2 ms
-        int splitAt = 0;                 // every reply goes in two pieces, cut here,
-        int splitPauseMs = 30;           // this long apart
-        int replyDelayMs = 0;            // every reply waits this long
-        bool reset = false;              // the peer's close is a reset, not an orderly close
+        qint64 closeAfterFileBytes = -1;     // closes once this many bytes of the file arrived
+        QByteArray beforeClose;              // sent just before the peer closes ("Received:kickH#")
+        QByteArray afterFile;                // sent once the whole file arrived ("Received:accept")
+        QByteArray blockReply;               // sent for every 2048-byte block, in one write per read
+        qint64 readBytes = 0;                // a slow reader: reads at most this many bytes every 2 ms
+        int splitAt = 0;                     // every reply goes in two pieces, cut here,
+        int splitPauseMs = 30;               // this long apart
+        int replyDelayMs = 0;                // every reply waits this long
+        bool reset = false;                  // the peer's close is a reset, not an orderly close
+        HalfClose halfClose = HalfClose::No; // it ends its sending side there, and sends nothing more
     };
     // The scripts of the usual clients.
     static Script grant() { return {}; }
@@ -111,6 +120,9 @@ public:
         bool complete = false;        // as many file bytes as offered have arrived
         bool closedByPeer = false;    // the script closed it
         bool closedByProgram = false; // the program closed it
+        // The program reset the connection rather than ending it in order (told for a client that
+        // has not ended its own side): a read there fails with ECONNRESET.
+        bool reset = false;
     };
 
     // A receive buffer of receiveBuffer bytes (the system's smallest is about 2 KB) when not 0:
@@ -134,8 +146,12 @@ private:
     bool listenOn(quint16 port, int receiveBuffer);
     void accept();
     void onData(Link& link);
-    void send(Link& link, const QByteArray& bytes, bool thenClose);
+    enum class Then { Nothing, Close, HalfClose };
+    void send(Link& link, const QByteArray& bytes, Then then = Then::Nothing);
     void closeLink(Link& link);
+    void halfCloseLink(Link& link);
+    // The end of a connection that the client had not ended: in order, or a reset.
+    void programEnded(Link& link);
 
     QHostAddress address_;
     quint16 port_ = 0;
