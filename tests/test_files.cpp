@@ -486,11 +486,9 @@ TEST_F(Files, ASaveInPlaceKilledAtAnyMomentLeavesTheFileWholeOrItsOldTextBesideI
         const QString copy = folderTakesNone ? state.filePath("corvane/" + QString(hosts).replace('/', '%'))
                                              : path(".hosts.corvane-old");
         std::optional<Unchangeable> folder;
-        if (folderTakesNone && !folder.emplace(dir.path()).set) {
-            if (::geteuid() == 0)
-                ADD_FAILURE() << "no unchangeable folder here";
+        // Only root makes a folder unchangeable, and only where its file system keeps the flag.
+        if (folderTakesNone && !folder.emplace(dir.path()).set)
             continue;
-        }
         int copies = 0;
         for (int kill = 0; kill < 60; ++kill) {
             const pid_t child = ::fork();
