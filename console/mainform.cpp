@@ -381,8 +381,7 @@ void mainform::Exit_Click()
                                                 "lose them?"),
                                  MsgButtons::YesNo, MsgIcon::None, QStringLiteral("Exit Corvane:")) != MsgAnswer::Yes)
             return;
-        program_.platform().end->endNow(EXIT_FAILURE);
-        return;
+        [[fallthrough]];
     case Module1::SettingsSave::NotWrittenNothingLost: program_.platform().end->endNow(EXIT_FAILURE); return;
     case Module1::SettingsSave::Written:
     case Module1::SettingsSave::PrefixRefused: break;

@@ -262,8 +262,8 @@ std::int32_t SmbclientMessenger::NetMessageBufferSend(const QByteArray& recipien
     const QString to = textFromUtf16Buffer(recipient);
     const QString from = textFromUtf16Buffer(fromName);
     // A name beginning with "-" would be read as one of the tool's options.
-    if (to.isEmpty() || to.startsWith(QLatin1Char('-')) || from.startsWith(QLatin1Char('-'))) {
-        const bool recipientBad = to.isEmpty() || to.startsWith(QLatin1Char('-'));
+    const bool recipientBad = to.isEmpty() || to.startsWith(QLatin1Char('-'));
+    if (recipientBad || from.startsWith(QLatin1Char('-'))) {
         failure_ = QStringLiteral("smbclient cannot take the name \"%1\"").arg(recipientBad ? to : from);
         return kErrorInvalidName;
     }

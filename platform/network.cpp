@@ -545,18 +545,13 @@ void LinuxTcpClient::Connect(const QString& host, std::uint16_t port)
 void LinuxTcpClient::connectTo(std::uint32_t address)
 {
     setState(Connecting);
-    // With no descriptor free, a lingering connection gives up its own: its client has everything.
-    const auto noneFree = [this] { return (errno == EMFILE || errno == ENFILE) && lingering_->endOldest(); };
-    int fd = -1;
-    while (fd_ >= 0 && (fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)) < 0 && noneFree()) {
-    }
+    const int fd =
+        fd_ >= 0 ? withDescriptor([] { return ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0); }) : -1;
     if (fd < 0) {
         fail(fd_ >= 0 ? errno : EMFILE);
         return;
     }
-    bool moved = false;
-    while (!(moved = ::dup3(fd, fd_, O_CLOEXEC) >= 0) && noneFree()) {
-    }
+    const bool moved = withDescriptor([this, fd] { return ::dup3(fd, fd_, O_CLOEXEC); }) >= 0;
     const int error = errno;
     ::close(fd);
     if (!moved) {
@@ -768,15 +763,21 @@ void LinuxTcpClient::Finish(int graceMs)
     // client to close.
     if (!ended_)
         ::shutdown(fd_, SHUT_WR);
-    int own = -1;
-    while ((own = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0)) < 0 && (errno == EMFILE || errno == ENFILE) &&
-           lingering_->endOldest()) {
-    }
+    const int own = withDescriptor([this] { return ::fcntl(fd_, F_DUPFD_CLOEXEC, 0); });
     if (own >= 0) {
         lingering_->add(own, graceMs);
         closeSocket(false); // the number only: the connection stays open on its own descriptor
     }
     Close();
+}
+
+int LinuxTcpClient::withDescriptor(const std::function<int()>& take)
+{
+    // With no descriptor free, a lingering connection gives up its own: its client has everything.
+    int fd = -1;
+    while ((fd = take()) < 0 && (errno == EMFILE || errno == ENFILE) && lingering_->endOldest()) {
+    }
+    return fd;
 }
 
 int LinuxTcpClient::lingering() const

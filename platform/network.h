@@ -241,6 +241,9 @@ public:
 private:
     void setState(int state);
     void connectTo(std::uint32_t address);
+    // Takes a descriptor through `take` (-1 and errno when it fails), ending lingering connections,
+    // oldest first, for as long as none is free.
+    int withDescriptor(const std::function<int()>& take);
     void connected();
     void readable();
     void writable();
